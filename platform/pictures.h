@@ -1,0 +1,14 @@
+// Every picture buffer of the game, and their loading from the picture files.
+#pragma once
+
+#include "platform/picture_buffer.h"
+
+extern PictureBuffer AIM, BEE1, BEE, BEE2, BeeBackdrop, BEE3, POW, BlankTile, GUY2, GUY3, STUNG,
+    ManBackdrop;
+
+// Selects the 640x350 mode, clears it, creates every buffer, loads the nine picture files from
+// the current directory and captures BlankTile.
+void LoadPictures();
+
+// Copies a picture file's data into the buffer from byte 4 on; failures are fatal.
+void LoadPictureFile(const char* name, PictureBuffer& buffer);

@@ -1,0 +1,62 @@
+// The PC speaker: a queue of square-wave tones played on a 1193180/2048 Hz timer, the timed
+// pause that a key cuts short, and the bell.
+#pragma once
+
+#include <cstdint>
+#include <mutex>
+#include <optional>
+
+constexpr double kPitClockHz = 1193180.0;
+constexpr double kToneTimerHz = kPitClockHz / 2048.0;
+
+// The game's side.
+void PlayTone(int16_t frequency, float duration);
+void SleepSeconds(int32_t n);
+void RingBell();
+
+// The tone player's state, shared by the game (PlayTone, RingBell) and whatever drives the
+// ToneTimer on the host (an audio callback, a timer thread, the simulated clock).
+class TonePlayer {
+ public:
+  struct Tone {
+    uint16_t divisor;
+    uint16_t length;  // ToneTimer ticks
+  };
+  // What one tick did, for hosts that render or record the sound.
+  struct TickResult {
+    std::optional<Tone> started;  // a tone began sounding on this tick
+    bool stopped = false;         // the speaker went silent and the timer stopped
+  };
+
+  void Reset();
+
+  // Appends a tone; starts the timer and the speaker when they are off.
+  void Enqueue(Tone tone);
+  // Silences the speaker at once, empties the queue and stops the timer.
+  void Silence();
+  // One ToneTimer tick; does nothing while the timer is stopped.
+  TickResult Tick();
+
+  bool TimerRunning() const;
+  bool SpeakerOn() const;
+  uint16_t Divisor() const;  // of the tone sounding now
+  int Waiting() const;       // records waiting to start
+  int TicksLeft() const;     // of the tone sounding now
+
+ private:
+  mutable std::mutex mutex_;
+  static constexpr int kCapacity = 32;
+  Tone queue_[kCapacity] = {};
+  int head_ = 0;
+  int waiting_ = 0;
+  bool running_ = false;
+  bool speaker_on_ = false;
+  uint16_t divisor_ = 0;
+  int ticks_left_ = 0;
+};
+
+TonePlayer& Tones();
+
+// Length of the bell on the tone path, and its divisor (about 850 Hz for a quarter second).
+constexpr uint16_t kBellDivisor = 1404;
+constexpr uint16_t kBellTicks = 146;
