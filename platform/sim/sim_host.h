@@ -69,7 +69,8 @@ class SimHost : public Host {
   int64_t start_;
   int64_t step_;
   int64_t now_;
-  int64_t tone_ticks_done_ = 0;
+  int64_t tone_ticks_done_ = 0;     // index of the next ToneTimer tick
+  int64_t next_tone_tick_due_ = 0;  // when it falls due, in nanos since power-on
   std::multimap<int64_t, std::function<void()>> script_;
   std::vector<PlayedTone> tones_;
 };
