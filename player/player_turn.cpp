@@ -1,0 +1,97 @@
+// The player's slice after every bee step: the crosshair follows the mouse and a single press
+// fires a shot at the bees and, unluckily, at the man.
+#include <cmath>
+
+#include "bees/bee_table.h"
+#include "game/game.h"
+#include "game/game_state.h"
+#include "platform/clock.h"
+#include "platform/pictures.h"
+#include "platform/screen.h"
+#include "platform/text.h"
+#include "platform/tones.h"
+#include "player/player.h"
+
+namespace {
+
+// Mouse x is in half pixels; an odd value puts the picture on a half, which drawing rounds.
+void XorCrosshair() {
+  DrawPicture(static_cast<float>(MouseX - 4) / 2.0f, static_cast<float>(MouseY - 2), AIM,
+              DrawAction::Xor);
+}
+
+void XorFlash() {
+  DrawPicture(static_cast<float>(MouseX - 14) / 2.0f, static_cast<float>(MouseY - 8), POW,
+              DrawAction::Xor);
+}
+
+// Nearest integer, ties to even, of a value formed exactly in double; no rounding mode involved.
+int RoundHalfEven(double v) {
+  const double below = std::floor(v);
+  const double fraction = v - below;
+  double r = below;
+  if (fraction > 0.5 || (fraction == 0.5 && std::fmod(below, 2.0) != 0.0)) r = below + 1.0;
+  return static_cast<int>(r);
+}
+
+bool BeeHit(int i, float px) {
+  return BeeX[i] <= px && static_cast<double>(px) <= static_cast<double>(BeeX[i]) + 14.0 &&
+         RoundHalfEven(BeeY[i]) <= PressY &&
+         PressY <= RoundHalfEven(static_cast<double>(BeeY[i]) + 14.0) && BeeAlive[i] != 0.0f;
+}
+
+void KillBee(int i, float& turn_start) {
+  PlayTone(500, 2.0f);
+  PlayTone(300, 1.0f);
+  PlayTone(400, 2.0f);
+  XorCrosshair();
+  DrawPicture(BeeX[i], BeeY[i], BlankTile, DrawAction::Pset);
+  turn_start = ClockSeconds();
+  WaitSeconds(0.15f, turn_start);
+  XorCrosshair();
+  BeeX[i] = 0.0f;
+  BeeY[i] = 0.0f;
+  BeeAlive[i] = 0.0f;
+  WaveKills = WaveKills + 1;
+  TotalKills = TotalKills + 1;
+  SetTextColour(2);
+  MoveTextCursor(25, 1);
+  PrintText("Number of Bees killed ", false);
+  PrintNumber(TotalKills);
+}
+
+// The flash shows at the crosshair; the tests use where the press was made.
+void FireShot(float& turn_start) {
+  XorFlash();
+  turn_start = ClockSeconds();
+  WaitSeconds(0.01f, turn_start);
+  XorFlash();
+
+  const float px = static_cast<float>(PressX) / 2.0f;
+  for (int i = 0; i < 4; ++i) {
+    if (BeeHit(i, px)) KillBee(i, turn_start);
+  }
+  if (155.0f <= px && px <= 175.0f && 134 <= PressY && PressY <= 199) DeathSequence();
+  PlayTone(57, 0.5f);
+}
+
+}  // namespace
+
+void PlayerTurn() {
+  float turn_start = ClockSeconds();
+  int16_t left_down = 0, right_down = 0;
+  for (;;) {
+    XorCrosshair();
+    MouseStatus(left_down, right_down, MouseX, MouseY);
+    // Keeps the crosshair and the flash on the screen; the driver keeps its own position.
+    if (MouseY > 190) MouseY = MouseY - 10;
+    if (MouseX > 620) MouseX = MouseX - 15;
+    if (MouseY < 10) MouseY = MouseY + 10;
+    if (MouseX < 20) MouseX = MouseX + 15;
+    XorCrosshair();
+    MousePressInfo(PressCount, PressX, PressY);
+    // Several presses since the last query are lost.
+    if (PressCount == 1) FireShot(turn_start);
+    if (ClockPassed(turn_start, TurnTime)) return;
+  }
+}
