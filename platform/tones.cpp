@@ -1,0 +1,145 @@
+// The speaker's tone queue and the game's three sound operations over it. The queue is shared
+// with whatever drives the tone timer on the host, so every access takes the player's lock.
+#include "platform/tones.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/clock.h"
+#include "platform/fatal.h"
+#include "platform/keyboard_queue.h"
+#include "platform/machine.h"
+
+namespace {
+
+constexpr double kMaxTicks = 65535.0;
+constexpr int kSilentDivisor = 18;  // far above hearing: a rest of the tone's length
+
+void PollUntilTimerStopped() {
+  while (Tones().TimerRunning()) CurrentHost().Poll();
+}
+
+}  // namespace
+
+void TonePlayer::Reset() {
+  std::lock_guard lock(mutex_);
+  head_ = 0;
+  waiting_ = 0;
+  running_ = false;
+  speaker_on_ = false;
+  divisor_ = 0;
+  ticks_left_ = 0;
+}
+
+void TonePlayer::Enqueue(Tone tone) {
+  std::lock_guard lock(mutex_);
+  if (waiting_ == kCapacity) return;
+  queue_[(head_ + waiting_) % kCapacity] = tone;
+  ++waiting_;
+  if (!running_) {
+    running_ = true;
+    speaker_on_ = true;
+  }
+}
+
+void TonePlayer::Silence() {
+  std::lock_guard lock(mutex_);
+  head_ = 0;
+  waiting_ = 0;
+  running_ = false;
+  speaker_on_ = false;
+  ticks_left_ = 0;
+}
+
+TonePlayer::TickResult TonePlayer::Tick() {
+  std::lock_guard lock(mutex_);
+  TickResult result;
+  if (!running_) return result;
+  if (ticks_left_ > 0 && --ticks_left_ > 0) return result;
+  if (waiting_ > 0) {
+    const Tone next = queue_[head_];
+    head_ = (head_ + 1) % kCapacity;
+    --waiting_;
+    divisor_ = next.divisor;
+    ticks_left_ = next.length;
+    speaker_on_ = true;
+    result.started = next;
+    return result;
+  }
+  speaker_on_ = false;
+  running_ = false;
+  result.stopped = true;
+  return result;
+}
+
+bool TonePlayer::TimerRunning() const {
+  std::lock_guard lock(mutex_);
+  return running_;
+}
+
+bool TonePlayer::SpeakerOn() const {
+  std::lock_guard lock(mutex_);
+  return speaker_on_;
+}
+
+uint16_t TonePlayer::Divisor() const {
+  std::lock_guard lock(mutex_);
+  return divisor_;
+}
+
+int TonePlayer::Waiting() const {
+  std::lock_guard lock(mutex_);
+  return waiting_;
+}
+
+int TonePlayer::TicksLeft() const {
+  std::lock_guard lock(mutex_);
+  return ticks_left_;
+}
+
+TonePlayer& Tones() {
+  static TonePlayer player;
+  return player;
+}
+
+void PlayTone(int16_t frequency, float duration) {
+  // Written so that a NaN duration fails too.
+  if (!(duration >= 0.0f) || std::nearbyint(static_cast<double>(duration)) > kMaxTicks ||
+      frequency < 0 || (frequency >= 1 && frequency <= 36)) {
+    FatalError(kIllegalFunctionCall);
+  }
+  if (duration == 0.0f) {
+    Tones().Silence();
+    return;
+  }
+  // nearbyint rounds ties to even in the default rounding mode.
+  const double n = std::fmin(std::nearbyint(static_cast<double>(duration) * 22.0), kMaxTicks);
+  if (n == 0.0) return;
+  // At most one tone waiting and the sounding one about to end. Only the game adds tones, so
+  // the waiting count can only fall while we poll, and two separate reads are safe.
+  while (Tones().Waiting() > 1 || Tones().TicksLeft() > 1) CurrentHost().Poll();
+  const int ticks = static_cast<int>(n);
+  const int divisor = frequency == 0 ? kSilentDivisor : static_cast<int>(kPitClockHz / frequency);
+  const int length = std::min(ticks + ticks / 2, static_cast<int>(kMaxTicks));
+  Tones().Enqueue({static_cast<uint16_t>(divisor), static_cast<uint16_t>(length)});
+}
+
+void SleepSeconds(int32_t n) {
+  // 18.2 steps a second: 18 n + n / 5 rounded; n / 5 never ends in one half.
+  const bool limited = n >= 1 && n <= 131071;
+  const int64_t limit = limited ? 18 * int64_t{n} + n / 5 + (n % 5 >= 3 ? 1 : 0) : 0;
+  const uint32_t downs = Keyboard().KeyDownCount();
+  const int64_t start = ClockTicksNow();
+  for (;;) {
+    const int64_t now = ClockTicksNow();
+    // The key that ends the pause stays in the buffer for the next read.
+    if (Keyboard().KeyDownCount() != downs) return;
+    if (limited && now >= start + limit) return;
+  }
+}
+
+void RingBell() {
+  PollUntilTimerStopped();
+  Tones().Enqueue({kBellDivisor, kBellTicks});
+  PollUntilTimerStopped();
+}
