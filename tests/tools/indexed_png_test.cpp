@@ -153,9 +153,8 @@ TEST_F(IndexedPngTest, OffPaletteColourIsRefusedAtItsFirstPixelOrMappedToTheNear
 }
 
 TEST_F(IndexedPngTest, TransparentPixelIsRefusedUnlessNearest) {
-  std::vector<uint8_t> rgba;
-  for (int i = 0; i < 3; ++i) rgba.insert(rgba.end(), {170, 85, 0, 255});
-  rgba[2 * 4 + 3] = 254;
+  // Brown, with the last pixel not quite opaque.
+  const std::vector<uint8_t> rgba = {170, 85, 0, 255, 170, 85, 0, 255, 170, 85, 0, 254};
   std::string path = WriteWithLibpng("alpha.png", 3, 1, PNG_FORMAT_RGBA, rgba);
 
   IndexedImage image;
