@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -81,6 +82,24 @@ TEST_F(KeyboardMouseTest, PressesCountOnTheWayDown) {
   mouse.Button(1, true);
   EXPECT_EQ(PressCount(0), 0);
   EXPECT_EQ(PressCount(1), 1) << "each button counts its own";
+}
+
+// The host presses from its own thread while the game queries: the count and its reset are one
+// step, so no press is lost or counted twice.
+TEST_F(KeyboardMouseTest, PressesFromAnotherThreadAreCountedOnce) {
+  constexpr int kPresses = 20000;
+  std::thread host_input([] {
+    for (int i = 0; i < kPresses; ++i) {
+      Mouse().MoveTo(i % 640, i % 200);
+      Mouse().Button(0, true);
+      Mouse().Button(0, false);
+    }
+  });
+  int counted = 0;
+  for (int i = 0; i < kPresses; ++i) counted += PressCount();
+  host_input.join();
+  counted += PressCount();
+  EXPECT_EQ(counted, kPresses);
 }
 
 // The press keeps the place where the button went down, not where the pointer is now.

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <string>
 #include <vector>
 
 #include "platform/clock.h"
@@ -203,7 +204,10 @@ TEST_P(SleepLimitTest, EndsAfterItsLimitInClockSteps) {
 // 18 n + round(n / 5); the game's 12 seconds are 218 steps.
 INSTANTIATE_TEST_SUITE_P(Tones, SleepLimitTest,
                          ::testing::Values(SleepCase{1, 18}, SleepCase{2, 36}, SleepCase{3, 55},
-                                           SleepCase{4, 73}, SleepCase{5, 91}, SleepCase{12, 218}));
+                                           SleepCase{4, 73}, SleepCase{5, 91}, SleepCase{12, 218}),
+                         [](const auto& info) {
+                           return "seconds_" + std::to_string(info.param.n);
+                         });
 
 TEST_F(TonesTest, SleepWithoutLimitWaitsForAKey) {
   for (int32_t n : {0, -1, 131072}) {
