@@ -1,0 +1,172 @@
+#include "platform/sdl/speaker.h"
+
+#include <SDL.h>
+
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <cstring>
+#include <optional>
+#include <thread>
+
+#include "platform/sdl/square_wave.h"
+#include "platform/sdl/tone_ticker.h"
+#include "platform/tones.h"
+
+namespace {
+
+// 5.3 ms at 48 kHz: with the wait for the next tick, sound follows PlayTone within 10 ms.
+constexpr int kBlockSamples = 256;
+// Quieter than anything the renderer makes while a tone sounds, louder than its silence.
+constexpr float kOnsetThreshold = 1e-3f;
+
+using SteadyClock = std::chrono::steady_clock;
+
+int64_t SteadyNanos() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(SteadyClock::now().time_since_epoch())
+      .count();
+}
+
+struct Speaker {
+  bool started = false;
+  bool audio_initialised = false;
+  SDL_AudioDeviceID device = 0;
+  SquareWaveRenderer renderer;
+  std::optional<ToneTicker> ticker;
+  std::thread timer;
+  std::atomic<bool> stop_timer{false};
+  std::atomic<bool> probe_armed{false};
+  std::atomic<int64_t> onset_nanos{0};
+  SpeakerInfo info;
+};
+
+Speaker& TheSpeaker() {
+  static Speaker speaker;
+  return speaker;
+}
+
+void AudioCallback(void* userdata, Uint8* stream, int bytes) {
+  Speaker& s = *static_cast<Speaker*>(userdata);
+  const int64_t entered = SteadyNanos();
+  float* out = reinterpret_cast<float*>(stream);
+  const int n = bytes / static_cast<int>(sizeof(float));
+  s.renderer.Render(out, n, [&s] { return s.ticker->Tick(); });
+  if (s.probe_armed.load(std::memory_order_acquire)) {
+    for (int i = 0; i < n; ++i) {
+      if (std::fabs(out[i]) > kOnsetThreshold) {
+        s.onset_nanos.store(entered + int64_t{i} * 1'000'000'000 / SquareWaveRenderer::kSampleRate);
+        s.probe_armed.store(false, std::memory_order_release);
+        break;
+      }
+    }
+  }
+}
+
+// Tick k falls k * 2048 / 1193180 s after the start; ticks are caught up from the elapsed time,
+// so a late wake-up shifts no later tick.
+int64_t TickDueNanos(int64_t k) {
+  const __int128 nanos = static_cast<__int128>(k) * 2048 * 1'000'000'000;
+  return static_cast<int64_t>((nanos + 1193180 - 1) / 1193180);
+}
+
+int64_t TicksDone(int64_t elapsed_nanos) {
+  return static_cast<int64_t>(static_cast<__int128>(elapsed_nanos) * 1193180 /
+                              (int64_t{2048} * 1'000'000'000));
+}
+
+void RunTimerThread(Speaker& s) {
+  const SteadyClock::time_point start = SteadyClock::now();
+  int64_t done = 0;
+  while (!s.stop_timer.load(std::memory_order_acquire)) {
+    const int64_t elapsed =
+        std::chrono::duration_cast<std::chrono::nanoseconds>(SteadyClock::now() - start).count();
+    for (const int64_t due = TicksDone(elapsed); done < due; ++done) s.ticker->Tick();
+    std::this_thread::sleep_until(start + std::chrono::nanoseconds(TickDueNanos(done + 1)));
+  }
+}
+
+bool OpenDevice(Speaker& s) {
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    s.info.detail = SDL_GetError();
+    return false;
+  }
+  s.audio_initialised = true;
+  const char* driver = SDL_GetCurrentAudioDriver();
+  s.info.driver = driver ? driver : "";
+  if (s.info.driver == "dummy") {
+    s.info.detail = "the dummy audio driver plays nothing";
+    return false;
+  }
+  SDL_AudioSpec want{};
+  want.freq = SquareWaveRenderer::kSampleRate;
+  want.format = AUDIO_F32SYS;
+  want.channels = 1;
+  want.samples = kBlockSamples;
+  want.callback = AudioCallback;
+  want.userdata = &s;
+  SDL_AudioSpec have{};
+  // No changes allowed: SDL converts to whatever the device takes, the callback stays as asked.
+  s.device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+  if (s.device == 0) {
+    s.info.detail = SDL_GetError();
+    return false;
+  }
+  s.info.sample_rate = have.freq;
+  s.info.block_samples = have.samples;
+  return true;
+}
+
+}  // namespace
+
+bool StartSpeaker() {
+  Speaker& s = TheSpeaker();
+  if (s.started) return s.info.sound;
+  s.info = SpeakerInfo{};
+  s.renderer.Reset();
+  s.ticker.emplace(Tones());
+  s.started = true;
+  if (OpenDevice(s)) {
+    s.info.sound = true;
+    SDL_PauseAudioDevice(s.device, 0);
+    return true;
+  }
+  if (s.audio_initialised) {
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    s.audio_initialised = false;
+  }
+  s.stop_timer.store(false);
+  s.timer = std::thread(RunTimerThread, std::ref(s));
+  return false;
+}
+
+void StopSpeaker() {
+  Speaker& s = TheSpeaker();
+  if (!s.started) return;
+  if (s.device != 0) {
+    SDL_CloseAudioDevice(s.device);  // waits for a callback under way
+    s.device = 0;
+  }
+  if (s.audio_initialised) {
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    s.audio_initialised = false;
+  }
+  if (s.timer.joinable()) {
+    s.stop_timer.store(true, std::memory_order_release);
+    s.timer.join();
+  }
+  s.started = false;
+}
+
+SpeakerInfo CurrentSpeakerInfo() {
+  return TheSpeaker().info;
+}
+
+void ArmSoundOnsetProbe() {
+  Speaker& s = TheSpeaker();
+  s.onset_nanos.store(0);
+  s.probe_armed.store(true, std::memory_order_release);
+}
+
+int64_t SoundOnsetNanos() {
+  return TheSpeaker().onset_nanos.load();
+}
