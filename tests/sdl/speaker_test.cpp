@@ -1,0 +1,130 @@
+// The speaker through SDL: the game's tones queued with PlayTone, rendered by the audio callback
+// into SDL's disk driver and read back from its file; and the silent timer thread that stands
+// in when there is no sound device.
+#include "platform/sdl/speaker.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/host.h"
+#include "platform/machine.h"
+#include "platform/tones.h"
+#include "shot_sequence_check.h"
+#include "tone_sequence.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
+
+// Real time, no input: the game's tone waits poll it while the speaker plays.
+class WallClockHost : public Host {
+ public:
+  int64_t LocalNanos() override {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - start_).count() +
+           int64_t{12} * 3600 * 1'000'000'000;
+  }
+  void Poll() override { std::this_thread::sleep_for(100us); }
+  void WarpPointer(int, int) override {}
+  bool Interactive() override { return false; }
+
+ private:
+  Clock::time_point start_ = Clock::now();
+};
+
+class SpeakerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = std::filesystem::temp_directory_path() /
+           ("zaphive-speaker-" + std::to_string(getpid()) + "-" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::create_directories(dir_);
+    StartPc(host_);
+  }
+  void TearDown() override {
+    StopSpeaker();
+    unsetenv("SDL_AUDIODRIVER");
+    unsetenv("SDL_DISKAUDIOFILE");
+    std::filesystem::remove_all(dir_);
+  }
+
+  static void PlayShotSequence() {
+    for (const SequenceTone& t : kShotSequence) PlayTone(t.frequency, t.duration);
+  }
+  // True once the tone player has stopped, false when it has not within the limit.
+  static bool WaitForPlayerToStop(Clock::duration limit) {
+    const Clock::time_point end = Clock::now() + limit;
+    while (Tones().TimerRunning()) {
+      if (Clock::now() > end) return false;
+      std::this_thread::sleep_for(1ms);
+    }
+    return true;
+  }
+
+  std::filesystem::path dir_;
+  WallClockHost host_;
+};
+
+std::vector<float> ReadFloats(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::vector<float> samples(bytes.size() / sizeof(float));
+  std::memcpy(samples.data(), bytes.data(), samples.size() * sizeof(float));
+  return samples;
+}
+
+TEST_F(SpeakerTest, DiskDriverRecordsTheShotSequence) {
+  const std::filesystem::path file = dir_ / "speaker.raw";
+  setenv("SDL_AUDIODRIVER", "disk", 1);
+  setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
+  ASSERT_TRUE(StartSpeaker()) << CurrentSpeakerInfo().detail;
+  const SpeakerInfo info = CurrentSpeakerInfo();
+  EXPECT_EQ(info.driver, "disk");
+  EXPECT_EQ(info.sample_rate, 48000);
+  EXPECT_LE(info.block_samples, 256);
+
+  PlayShotSequence();
+  ASSERT_TRUE(WaitForPlayerToStop(20s));
+  // The driver paces itself only roughly: wait for the samples, not for a time.
+  const uintmax_t wanted =
+      std::filesystem::file_size(file) + sizeof(float) * SquareWaveRenderer::kSampleRate * 4 / 10;
+  const Clock::time_point end = Clock::now() + 20s;
+  while (std::filesystem::file_size(file) < wanted && Clock::now() < end) {
+    std::this_thread::sleep_for(5ms);
+  }
+  StopSpeaker();
+
+  const std::vector<float> samples = ReadFloats(file);
+  ExpectShotSequence(samples);
+}
+
+// No device to play on: the same player runs, silent, on the same timing.
+class SilentSpeakerTest : public SpeakerTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(SilentSpeakerTest, TimerThreadPlaysTheSequenceInItsTime) {
+  setenv("SDL_AUDIODRIVER", GetParam(), 1);
+  const Clock::time_point start = Clock::now();
+  EXPECT_FALSE(StartSpeaker());
+  EXPECT_FALSE(CurrentSpeakerInfo().sound);
+  EXPECT_NE(CurrentSpeakerInfo().detail, "");
+
+  PlayShotSequence();
+  ASSERT_TRUE(WaitForPlayerToStop(10s));
+  const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+  // 181 ticks of 1.716 ms: 0.311 s. Generous above, for a busy machine.
+  EXPECT_GE(seconds, 181 * 2048 / 1193180.0);
+  EXPECT_LT(seconds, 3.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(NoDevice, SilentSpeakerTest, ::testing::Values("dummy", "no_such_driver"));
+
+}  // namespace
