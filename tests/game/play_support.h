@@ -1,0 +1,301 @@
+// A game on the simulated host with our own pictures: the fixture, a host that lets a test look
+// at every poll, a model screen to predict pictures drawn with XOR, forced bee directions, and a
+// watcher that logs every bee step and can shoot during the player's slice.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "bees/bee_table.h"
+#include "game/game.h"
+#include "game/game_state.h"
+#include "platform/clock.h"
+#include "platform/machine.h"
+#include "platform/mouse_driver.h"
+#include "platform/pictures.h"
+#include "platform/program_end.h"
+#include "platform/random.h"
+#include "platform/screen.h"
+#include "platform/sim/sim_host.h"
+#include "player/player.h"
+#include "tests/game/play_pictures.h"
+#include "tools/png/indexed_png.h"
+
+namespace play {
+
+// A simulated host that also calls the test back after every poll. The callback must not read
+// the clock through the game's operations (they poll); it may look at the host's time.
+class PlayHost : public SimHost {
+ public:
+  using SimHost::SimHost;
+  void Poll() override {
+    SimHost::Poll();
+    if (on_poll) on_poll();
+  }
+  std::function<void()> on_poll;
+};
+
+// Clock steps since midnight at the host's current time, as the clock counts them.
+inline int64_t TickIndex(const Host& host_const) {
+  Host& host = const_cast<Host&>(host_const);
+  const unsigned __int128 product = static_cast<unsigned __int128>(host.LocalNanos()) * 1193180u;
+  return static_cast<int64_t>(product / 65'536'000'000'000ull);
+}
+
+// The 320x200 screen as colour indexes.
+using Pixels = std::vector<uint8_t>;
+
+inline Pixels Snapshot() {
+  const Screen& s = CurrentScreen();
+  return Pixels(s.pixels, s.pixels + s.width * s.height);
+}
+
+// Decodes a picture buffer's planar rows and XORs it into a model screen at (x, y).
+inline void XorInto(Pixels& screen, const PictureBuffer& picture, int x, int y) {
+  const int w = picture.Width(), h = picture.Height(), b = (w + 7) / 8;
+  const uint8_t* rows = picture.Bytes() + 4;
+  for (int r = 0; r < h; ++r) {
+    for (int i = 0; i < w; ++i) {
+      int p = 0;
+      for (int plane = 0; plane < 4; ++plane) {
+        const uint8_t byte = rows[(r * 4 + plane) * b + i / 8];
+        if ((byte >> (7 - i % 8)) & 1) p |= 1 << plane;
+      }
+      screen[(y + r) * 320 + x + i] ^= static_cast<uint8_t>(p);
+    }
+  }
+}
+
+inline void FillInto(Pixels& screen, int x0, int y0, int x1, int y1, uint8_t c) {
+  for (int y = y0; y <= y1; ++y)
+    for (int x = x0; x <= x1; ++x) screen[y * 320 + x] = c;
+}
+
+// Where two screens differ, as "x,y" of the first difference and a count; "" when equal.
+inline std::string Difference(const Pixels& expected, const Pixels& actual) {
+  if (expected.size() != actual.size()) return "sizes differ";
+  int count = 0, first = -1;
+  for (std::size_t k = 0; k < expected.size(); ++k) {
+    if (expected[k] == actual[k]) continue;
+    if (first < 0) first = static_cast<int>(k);
+    ++count;
+  }
+  if (count == 0) return "";
+  return std::to_string(count) + " pixels differ, first at x=" + std::to_string(first % 320) +
+         " y=" + std::to_string(first / 320) + " (expected " + std::to_string(expected[first]) +
+         ", got " + std::to_string(actual[first]) + ")";
+}
+
+// Compares a screen with tests/game/golden/<name>, or writes the golden file when it is missing
+// or ZAP_UPDATE_GOLDEN=1 is set.
+inline void ExpectGolden(const Pixels& screen, const std::string& name) {
+  IndexedImage now;
+  now.width = 320;
+  now.height = 200;
+  now.pixels = screen;
+  const std::string path = std::string(ZAP_SOURCE_DIR) + "/tests/game/golden/" + name;
+  const char* update = std::getenv("ZAP_UPDATE_GOLDEN");
+  if (!std::filesystem::exists(path) || (update != nullptr && std::string(update) == "1")) {
+    ASSERT_EQ(WriteIndexedPng(path, now), "") << path;
+    return;
+  }
+  IndexedImage golden;
+  ASSERT_EQ(ReadIndexedPng(path, &golden), "") << path;
+  ASSERT_EQ(golden.width, 320);
+  ASSERT_EQ(golden.height, 200);
+  EXPECT_EQ(Difference(golden.pixels, screen), "") << path;
+}
+
+// A press of the left button at (x, y) in driver units, made at once.
+inline void Press(int x, int y) {
+  Mouse().MoveTo(x, y);
+  Mouse().Button(0, true);
+  Mouse().Button(0, false);
+}
+
+// The driver position of the middle of bee i.
+inline void PressOnBee(int i) {
+  Press(2 * (static_cast<int>(BeeX[i]) + 7), static_cast<int>(BeeY[i]) + 7);
+}
+
+// Runs part of the game; returns how the program ended, if it did.
+inline std::optional<ProgramEnd> RunPart(const std::function<void()>& part) {
+  try {
+    part();
+  } catch (const ProgramEnd& end) {
+    return end;
+  }
+  return std::nullopt;
+}
+
+// A fresh temporary directory with our picture files, made current; the emulated PC started
+// on a simulated host, the pictures loaded and the play mode set, as after the title screen.
+class PlayTest : public ::testing::Test {
+ protected:
+  explicit PlayTest(SceneOptions options = {}, int64_t start = 12 * 3600 * SimHost::kNanosPerSecond)
+      : options_(options), host(start) {}
+
+  void SetUp() override {
+    std::string pattern = (std::filesystem::temp_directory_path() / "zaphive-play-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern;
+    old_dir_ = std::filesystem::current_path();
+    std::filesystem::current_path(dir_);
+    ASSERT_TRUE(WriteTestPictures(options_));
+    StartPc(host);
+    ResetGameState();
+    auto end = RunPart([] {
+      LoadPictures();
+      SetScreenMode(ScreenMode::Mode320x200);
+    });
+    ASSERT_FALSE(end.has_value()) << "loading ended with code " << end->error_code;
+  }
+
+  void TearDown() override {
+    host.on_poll = nullptr;
+    std::error_code ignored;
+    std::filesystem::current_path(old_dir_, ignored);
+    std::filesystem::remove_all(dir_, ignored);
+  }
+
+  // The play screen of a game with no bees yet: the scene, the step, the mouse and crosshair.
+  void Playfield(int16_t mouse_x = 328, int16_t mouse_y = 128) {
+    ClearScreen();
+    DrawPicture(0, 0, STUNG, DrawAction::Xor);
+    BeeStep = 16.0f;
+    MouseX = mouse_x;
+    MouseY = mouse_y;
+    MouseSetPos(MouseX, MouseY);
+    DrawPicture(static_cast<float>(MouseX - 4) / 2.0f, static_cast<float>(MouseY - 2), AIM,
+                DrawAction::Xor);
+  }
+
+  // Puts bee i in play at (x, y), shown as its frame says.
+  void PlaceBee(int i, float x, float y, float frame = 1.0f) {
+    BeeX[i] = x;
+    BeeY[i] = y;
+    BeeFrame[i] = frame;
+    BeeAlive[i] = 1.0f;
+    DrawPicture(x, y, frame == 1.0f ? BEE2 : BEE3, DrawAction::Xor);
+  }
+
+  // Makes the next bee step go in direction d (1..8): waits for a fresh clock step, so that the
+  // step's reading is this one, and picks the generator's low byte, which reseeding keeps.
+  void ForceDirection(int d) {
+    WaitSeconds(0.0f);
+    const float t = ClockSeconds();
+    for (uint32_t low = 0; low < 256; ++low) {
+      RandomState = (RandomState & 0xFFFF00u) | low;
+      const uint32_t saved = RandomState;
+      RandomSeedFromClock(t);
+      NextRandom();
+      const int got = static_cast<int>(RandomState >> 21) + 1;
+      RandomState = saved;
+      if (got == d) return;
+    }
+    FAIL() << "no low byte gives direction " << d;
+  }
+
+  // The direction of the last draw: the top three bits of the state plus one.
+  static int LastDirection() { return static_cast<int>(RandomState >> 21) + 1; }
+
+  SceneOptions options_;
+  std::filesystem::path dir_, old_dir_;
+
+ public:
+  PlayHost host;
+};
+
+// One event of a watched game, seen at the poll that followed it.
+struct Event {
+  enum Kind { kMove, kKill, kRelease } kind;
+  int bee = -1;         // the bee that moved or was killed
+  float turn_time = 0;  // TurnTime during the move's slice
+  int wave_kills = 0;   // WaveKills when the move's slice began
+  int group = 0;        // group of four passes since the game or the last wave began
+  int index_in_group = 0;
+  int64_t elapsed = 0;
+};
+
+// Watches a game from the polls: a bee whose frame flipped has stepped (its slice is running),
+// a bee that left play was shot, bees coming into play mean a new wave. Passes are runs of rising
+// bee indexes; four make a group. on_move runs inside the moving bee's slice, before its first
+// press query, so a press made there is the slice's first shot.
+class GameWatcher {
+ public:
+  explicit GameWatcher(PlayHost& host) : host_(host) {
+    Resync();
+    host_.on_poll = [this] { Look(); };
+  }
+  ~GameWatcher() { host_.on_poll = nullptr; }
+
+  std::vector<Event> events;
+  std::function<void(const Event&)> on_move;
+  std::function<void(const Event&)> on_kill;
+
+  std::vector<Event> Moves() const {
+    std::vector<Event> moves;
+    for (const Event& e : events)
+      if (e.kind == Event::kMove) moves.push_back(e);
+    return moves;
+  }
+
+ private:
+  void Resync() {
+    for (int i = 0; i < 4; ++i) {
+      frame_[i] = BeeFrame[i];
+      alive_[i] = BeeAlive[i];
+    }
+  }
+
+  void Look() {
+    bool released = false;
+    for (int i = 0; i < 4; ++i) released |= alive_[i] == 0.0f && BeeAlive[i] != 0.0f;
+    if (released) {
+      Resync();
+      events.push_back({Event::kRelease, -1, TurnTime, WaveKills, 0, 0, host_.Elapsed()});
+      pass_ = -1;
+      last_bee_ = 4;
+      moves_in_group_ = 0;
+      group_ = 0;
+      return;
+    }
+    for (int i = 0; i < 4; ++i) {
+      if (alive_[i] != 0.0f && BeeAlive[i] == 0.0f) {
+        alive_[i] = 0.0f;
+        events.push_back({Event::kKill, i, TurnTime, WaveKills, group_, 0, host_.Elapsed()});
+        if (on_kill) on_kill(events.back());
+      }
+      if (BeeAlive[i] == 0.0f || BeeFrame[i] == frame_[i]) continue;
+      frame_[i] = BeeFrame[i];
+      if (i <= last_bee_) {
+        ++pass_;
+        if (pass_ == 4) {
+          pass_ = 0;
+          ++group_;
+          moves_in_group_ = 0;
+        }
+      }
+      last_bee_ = i;
+      events.push_back(
+          {Event::kMove, i, TurnTime, WaveKills, group_, moves_in_group_++, host_.Elapsed()});
+      if (on_move) on_move(events.back());
+    }
+  }
+
+  PlayHost& host_;
+  float frame_[4] = {}, alive_[4] = {};
+  int pass_ = -1, last_bee_ = 4, group_ = 0, moves_in_group_ = 0;
+};
+
+}  // namespace play
