@@ -48,13 +48,13 @@ class Picture:
 
 
 def leaf_clump(pic, rng, cx, cy, r, dark, light):
-    """A round clump of leaves lit by the moon from the upper left."""
+    """A round clump of leaves lit by the moon from the upper right."""
     for y in range(int(cy - r) - 1, int(cy + r) + 2):
         for x in range(int(cx - r) - 1, int(cx + r) + 2):
             d = math.hypot(x - cx, (y - cy) * 1.15)
             if d > r + rng.uniform(-1.2, 0.6):
                 continue
-            lit = (x - cx) * -0.6 + (y - cy) * -0.8  # towards the moon
+            lit = (x - cx) * 0.6 + (y - cy) * -0.8  # towards the moon, up on the right
             edge = d > r - 1.5
             if lit > r * 0.45 and rng.random() < 0.8:
                 c = light

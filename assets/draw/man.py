@@ -37,7 +37,7 @@ STANDING_ROWS = [
     "9999999999999999999",
     "999999999999999999999",
 ]
-STANDING_ROWS += ["199.999999f999999.991", "199.9999991999999.991"] * 6
+STANDING_ROWS += ["199.999999f999999.991", "199.9999991999999.991"] * 7
 STANDING_ROWS += [
     "199.999999f999999.991",
     "ccc.8888888e8888888.ccc"[1:-1],
@@ -46,7 +46,7 @@ STANDING_ROWS += [
     ".c..6666666666666..c.",
     "....6666666666666....",
 ]
-STANDING_ROWS += ["....866666.666668...."] * 14
+STANDING_ROWS += ["....866666.666668...."] * 15
 STANDING_ROWS += [
     "....888888.888888....",
     "...7888888.8888887...",
@@ -56,6 +56,7 @@ STANDING_ROWS += [
 
 
 def standing():
+    assert len(STANDING_ROWS) == 53, len(STANDING_ROWS)
     c = Canvas(23, len(STANDING_ROWS))
     for r, text in enumerate(STANDING_ROWS):
         c.centred(r, 11, text)
