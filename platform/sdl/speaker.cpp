@@ -38,9 +38,18 @@ struct Speaker {
   std::atomic<bool> probe_armed{false};
   std::atomic<int64_t> onset_nanos{0};
   SpeakerInfo info;
+
+  // A program that ends without StopSpeaker must not end with the timer thread still running.
+  ~Speaker() {
+    if (timer.joinable()) {
+      stop_timer.store(true, std::memory_order_release);
+      timer.join();
+    }
+  }
 };
 
 Speaker& TheSpeaker() {
+  Tones();  // built first, so it outlives the speaker that ticks it
   static Speaker speaker;
   return speaker;
 }
