@@ -1,0 +1,148 @@
+// The name entry's line input: echo, editing keys, the item rules and the rejected line.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "game/keyboard.h"
+#include "platform/keyboard_queue.h"
+#include "platform/machine.h"
+#include "platform/program_end.h"
+#include "platform/screen.h"
+#include "platform/sim/sim_host.h"
+#include "platform/text.h"
+#include "platform/tones.h"
+#include "tests/game/keyboard_script.h"
+#include "tests/game/screen_reading.h"
+
+namespace {
+
+using namespace std::string_literals;
+
+const std::string kPrompt = "YOU BEAT IT! Enter your name as HIGHEST ";
+
+class InputLineTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    StartPc(sim);
+    SetScreenMode(ScreenMode::Mode320x200);
+    SetTextColour(6);
+    MoveTextCursor(16, 1);
+  }
+
+  int BellsRung() {
+    sim.Advance(SimHost::Seconds(3));  // let queued bells start
+    int bells = 0;
+    for (const auto& tone : sim.TonesPlayed()) bells += tone.divisor == kBellDivisor;
+    return bells;
+  }
+
+  SimHost sim;
+};
+
+struct ItemCase {
+  std::string typed;
+  std::string item;
+  int rejected_lines;
+};
+
+class InputLineItemTest : public InputLineTest, public ::testing::WithParamInterface<ItemCase> {};
+
+TEST_P(InputLineItemTest, TakesTheItemFromTheTypedLine) {
+  const ItemCase& c = GetParam();
+  TypeKeys(sim, SimHost::Seconds(0.01), c.typed);
+  EXPECT_EQ(InputLine(kPrompt), c.item);
+  int redo_rows = 0;
+  for (int row = 1; row <= 24; ++row) redo_rows += RowText(row) == FullRow("Redo from start");
+  EXPECT_EQ(redo_rows, c.rejected_lines);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, InputLineItemTest,
+    ::testing::Values(ItemCase{"Zed\r", "Zed", 0}, ItemCase{"\r", "", 0},
+                      ItemCase{"   Lead\r", "Lead", 0}, ItemCase{"Trail   \r", "Trail", 0},
+                      ItemCase{"\"  Smith, John  \"\r", "  Smith, John  ", 0},
+                      ItemCase{"\"Ann\"   \r", "Ann", 0},
+                      ItemCase{"  \"open quote \r", "open quote ", 0},
+                      ItemCase{"a\"b\r", "a\"b", 0}, ItemCase{"Zex\bd\r", "Zed", 0},
+                      ItemCase{"\b\bAB\r", "AB", 0},
+                      // Other control codes (tab, escape, ^A) and keys without a character.
+                      ItemCase{"A\x01\t\x1b"
+                               "B\r",
+                               "AB", 0},
+                      ItemCase{"A\0\x3b\0\x4b"
+                               "B\r"s,
+                               "AB", 0},
+                      ItemCase{"\xe1\x7f\x01?\r", "\xe1\x7f?", 0},
+                      ItemCase{"Smith, John\r\"Smith, John\"\r", "Smith, John", 1},
+                      ItemCase{"\"Bob\" x\rBob\r", "Bob", 1}, ItemCase{",\r , \rX\r", "X", 2}));
+
+TEST_F(InputLineTest, EchoesAfterTheFullPromptRowInTheTextColour) {
+  // 41 characters run onto row 18; two Backspaces go back across the row start.
+  TypeKeys(sim, SimHost::Seconds(0.01), std::string(40, 'x') + "y\b\bZ");
+  sim.At(SimHost::Seconds(1), [] {
+    EXPECT_EQ(RowText(16), kPrompt);
+    EXPECT_TRUE(RowInColour(16, 6));
+    EXPECT_EQ(RowText(17), std::string(39, 'x') + "Z");
+    EXPECT_TRUE(RowInColour(17, 6));
+    EXPECT_EQ(RowText(18), FullRow(""));
+    EXPECT_EQ(CurrentTextState().row, 17);
+    EXPECT_EQ(CurrentTextState().column, 41);
+  });
+  sim.KeyAt(SimHost::Seconds(2), '\r');
+  EXPECT_EQ(InputLine(kPrompt), std::string(39, 'x') + "Z");
+  EXPECT_EQ(CurrentTextState().row, 18);
+  EXPECT_EQ(CurrentTextState().column, 1);
+}
+
+TEST_F(InputLineTest, RejectedLineLeavesAnEmptyRowAndAsksAgain) {
+  TypeKeys(sim, SimHost::Seconds(0.01), "Smith, John\r\"Smith, John\"\r");
+  EXPECT_EQ(InputLine(kPrompt), "Smith, John");
+  const std::vector<std::string> rows = {
+      kPrompt, FullRow("Smith, John"),     FullRow(""), FullRow("Redo from start"),
+      kPrompt, FullRow("\"Smith, John\""), FullRow("")};
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    EXPECT_EQ(RowText(16 + static_cast<int>(i)), rows[i]) << "row " << 16 + i;
+  }
+  EXPECT_EQ(CurrentTextState().row, 22);
+}
+
+TEST_F(InputLineTest, KeysQueuedBeforeThePromptAreTakenAsTyped) {
+  for (char c : "Hi\r"s) Keyboard().Push({static_cast<uint8_t>(c), 0});
+  EXPECT_EQ(InputLine(kPrompt), "Hi");
+  EXPECT_EQ(RowText(17), FullRow("Hi"));
+}
+
+TEST_F(InputLineTest, HoldsAtMost255CharactersAndRingsForTheRest) {
+  TypeKeys(sim, SimHost::Seconds(0.01), std::string(258, 'a') + "\bb\r");
+  const std::string item = InputLine(kPrompt);
+  EXPECT_EQ(item, std::string(254, 'a') + "b");
+  EXPECT_EQ(BellsRung(), 3);
+}
+
+TEST_F(InputLineTest, CtrlCEndsTheProgramAsAClosedWindowDoes) {
+  TypeKeys(sim, SimHost::Seconds(0.01),
+           "ab\x03"
+           "cd\r");
+  try {
+    InputLine(kPrompt);
+    FAIL() << "InputLine returned";
+  } catch (const ProgramEnd& end) {
+    EXPECT_EQ(end.status, 0);
+    EXPECT_EQ(end.error_code, 0);
+  }
+  EXPECT_EQ(RowText(17), FullRow("ab"));
+}
+
+TEST_F(InputLineTest, PollKeyGivesCharactersScanCodesAndNothing) {
+  EXPECT_EQ(PollKey(), "");
+  Keyboard().Push({'y', 0x15});
+  Keyboard().Push({0, 0x3b});
+  Keyboard().Push({0xe0, 0x48});
+  EXPECT_EQ(PollKey(), "y");
+  EXPECT_EQ(PollKey(), "\0\x3b"s);
+  EXPECT_EQ(PollKey(), "\xe0");
+  EXPECT_EQ(PollKey(), "");
+}
+
+}  // namespace
