@@ -15,8 +15,9 @@
 
 namespace {
 
-// 5.3 ms at 48 kHz: with the wait for the next tick, sound follows PlayTone within 10 ms.
-constexpr int kBlockSamples = 256;
+// 2.7 ms at 48 kHz: with the wait for the next tick and a block or two queued in the device,
+// sound still follows PlayTone within 10 ms.
+constexpr int kBlockSamples = 128;
 // Quieter than anything the renderer makes while a tone sounds, louder than its silence.
 constexpr float kOnsetThreshold = 1e-3f;
 
