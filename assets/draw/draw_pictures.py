@@ -58,9 +58,9 @@ def leaf_clump(pic, rng, cx, cy, r, dark, light):
             edge = d > r - 1.5
             if lit > r * 0.45 and rng.random() < 0.8:
                 c = light
-            elif lit > r * 0.05 and rng.random() < 0.35:
+            elif lit > r * 0.2 and rng.random() < 0.2:
                 c = light
-            elif edge and lit < -r * 0.3 and rng.random() < 0.5:
+            elif lit < -r * 0.2 and rng.random() < (0.6 if edge else 0.15):
                 c = DGREY
             else:
                 c = dark
