@@ -7,13 +7,13 @@
 #include <vector>
 
 #include "bees/bees.h"
-#include "platform/font.h"
 #include "platform/machine.h"
 #include "platform/picture_buffer.h"
 #include "platform/program_end.h"
 #include "platform/screen.h"
 #include "platform/sim/sim_host.h"
 #include "platform/text.h"
+#include "tests/game/play_support.h"
 
 namespace {
 
@@ -99,28 +99,6 @@ TEST_P(CollisionTest, DecidesOnTheBitsOfEachGroup) {
 INSTANTIATE_TEST_SUITE_P(Patterns, CollisionTest, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return "case" + std::to_string(info.index); });
 
-// The characters of a text row, ' ' for blank cells and '?' for anything else.
-std::string RowCharacters(int row) {
-  std::string text;
-  for (int column = 1; column <= 40; ++column) {
-    char found = '?';
-    for (int code = 32; code < 127 && found == '?'; ++code) {
-      bool same = true;
-      for (int y = 0; y < 8 && same; ++y) {
-        uint8_t bits = 0;
-        for (int x = 0; x < 8; ++x)
-          if (CurrentScreen().Pixel(8 * (column - 1) + x, 8 * (row - 1) + y) != 0)
-            bits |= 0x80 >> x;
-        same = bits == kFont8x8[code][y];
-      }
-      if (same) found = static_cast<char>(code);
-    }
-    text += found;
-  }
-  while (!text.empty() && text.back() == ' ') text.pop_back();
-  return text;
-}
-
 TEST(CollisionBoundsTest, DifferentBoundsPrintTwoLinesAndEndWithAFailingStatus) {
   SimHost host;
   StartPc(host);
@@ -136,10 +114,10 @@ TEST(CollisionBoundsTest, DifferentBoundsPrintTwoLinesAndEndWithAFailingStatus) 
     EXPECT_EQ(end.error_code, 0);
   }
   // Each line wraps at 40 columns and ends its line.
-  EXPECT_EQ(RowCharacters(1), "Error: Collision - The object and backgr");
-  EXPECT_EQ(RowCharacters(2), "ound");
-  EXPECT_EQ(RowCharacters(3), "graphics arrays have different dimension");
-  EXPECT_EQ(RowCharacters(4), "s.");
+  EXPECT_EQ(play::RowText(1), "Error: Collision - The object and backgr");
+  EXPECT_EQ(play::RowText(2), "ound");
+  EXPECT_EQ(play::RowText(3), "graphics arrays have different dimension");
+  EXPECT_EQ(play::RowText(4), "s.");
   EXPECT_EQ(CurrentTextState().row, 5);
   EXPECT_EQ(CurrentTextState().column, 1);
 }

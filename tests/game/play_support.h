@@ -20,6 +20,7 @@
 #include "game/game.h"
 #include "game/game_state.h"
 #include "platform/clock.h"
+#include "platform/font.h"
 #include "platform/machine.h"
 #include "platform/mouse_driver.h"
 #include "platform/pictures.h"
@@ -114,6 +115,29 @@ inline void ExpectGolden(const Pixels& screen, const std::string& name) {
   ASSERT_EQ(golden.width, 320);
   ASSERT_EQ(golden.height, 200);
   EXPECT_EQ(Difference(golden.pixels, screen), "") << path;
+}
+
+// The characters of a 320x200 text row, ' ' for blank cells and '?' for cells that hold no
+// printable character in one colour on black; trailing blanks dropped.
+inline std::string RowText(int row) {
+  std::string text;
+  for (int column = 1; column <= 40; ++column) {
+    char found = '?';
+    for (int code = 32; code < 127 && found == '?'; ++code) {
+      bool same = true;
+      for (int y = 0; y < 8 && same; ++y) {
+        uint8_t bits = 0;
+        for (int x = 0; x < 8; ++x)
+          if (CurrentScreen().Pixel(8 * (column - 1) + x, 8 * (row - 1) + y) != 0)
+            bits |= 0x80 >> x;
+        same = bits == kFont8x8[code][y];
+      }
+      if (same) found = static_cast<char>(code);
+    }
+    text += found;
+  }
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  return text;
 }
 
 // A press of the left button at (x, y) in driver units, made at once.
