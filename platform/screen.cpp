@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -11,24 +10,9 @@
 #include "platform/screen_internal.h"
 #include "platform/text.h"
 
-// Eight pixels of one plane byte travel as one 64-bit word, pixel i in byte i.
-static_assert(std::endian::native == std::endian::little);
-
 namespace {
 
 Screen g_screen;
-
-// Byte i of the word is bit 7 - i of the plane byte: the leftmost pixel is the top bit.
-constexpr std::array<uint64_t, 256> MakeSpreadTable() {
-  std::array<uint64_t, 256> table{};
-  for (int b = 0; b < 256; ++b) {
-    for (int i = 0; i < 8; ++i) {
-      if (b & (0x80 >> i)) table[b] |= uint64_t{1} << (8 * i);
-    }
-  }
-  return table;
-}
-constexpr std::array<uint64_t, 256> kSpread = MakeSpreadTable();
 
 constexpr uint64_t kLowBits = 0x0101010101010101;
 
@@ -47,7 +31,9 @@ uint64_t GatherPixels(int x, int y, int n) {
   const Screen& s = g_screen;
   if (y < 0 || y >= s.height) return 0;
   const uint8_t* line = s.pixels + static_cast<std::size_t>(y) * s.width;
-  if (x >= 0 && x + 8 <= s.width) {
+  // A whole word from the store; bytes past the n wanted (next row or beyond) are masked off.
+  if (x >= 0 && x + n <= s.width &&
+      static_cast<std::size_t>(y) * s.width + x + 8 <= sizeof s.pixels) {
     uint64_t v;
     std::memcpy(&v, line + x, 8);
     return v & LowBytesMask(n);
@@ -64,6 +50,8 @@ uint64_t GatherPixels(int x, int y, int n) {
 const uint32_t kPaletteRgb[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA,
                                   0xAA5500, 0xAAAAAA, 0x555555, 0x5555FF, 0x55FF55, 0x55FFFF,
                                   0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
+
+const std::array<uint64_t, 256> kSpread = MakeSpreadTable();
 
 const Screen& CurrentScreen() {
   return g_screen;
@@ -142,6 +130,7 @@ void DrawPicture(float x, float y, const PictureBuffer& buffer, DrawAction actio
   if (buffer.SizeBytes() < static_cast<std::size_t>(PictureBytes(w, h)))
     FatalError(kIllegalFunctionCall);
 
+  const uint8_t* store_end = s.pixels + sizeof s.pixels;
   const uint8_t* row = buffer.Bytes() + 4;
   for (int r = 0; r < h; ++r, row += 4 * row_bytes) {
     uint8_t* dst = s.pixels + static_cast<std::size_t>(py + r) * s.width + px;
@@ -150,13 +139,17 @@ void DrawPicture(float x, float y, const PictureBuffer& buffer, DrawAction actio
                          kSpread[row[2 * row_bytes + j]] << 2 |
                          kSpread[row[3 * row_bytes + j]] << 3;
       const int n = std::min(8, w - 8 * j);
-      uint64_t v = 0;
-      if (n == 8) {  // fixed-size copies compile to single loads and stores
-        if (action == DrawAction::Xor) std::memcpy(&v, dst, 8);
-        v = action == DrawAction::Xor ? v ^ p : p;
+      // A whole word is written when it stays inside the store; the bytes past the picture's
+      // right edge keep their pixels through the mask.
+      const uint64_t mask = LowBytesMask(n);
+      if (dst + 8 <= store_end) {
+        uint64_t v;
+        std::memcpy(&v, dst, 8);
+        v = action == DrawAction::Xor ? v ^ (p & mask) : (v & ~mask) | (p & mask);
         std::memcpy(dst, &v, 8);
-      } else {  // the last byte of a row: the padding bits stay off the screen
-        if (action == DrawAction::Xor) std::memcpy(&v, dst, n);
+      } else {
+        uint64_t v = 0;
+        std::memcpy(&v, dst, n);
         v = action == DrawAction::Xor ? v ^ p : p;
         std::memcpy(dst, &v, n);
       }

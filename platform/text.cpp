@@ -34,7 +34,8 @@ void DrawCharacter(uint8_t character) {
   const uint8_t colour = static_cast<uint8_t>(g_text.colour);
   for (int r = 0; r < h; ++r) {
     uint8_t* dst = s.pixels + static_cast<std::size_t>(y0 + r) * s.width + x0;
-    for (int i = 0; i < 8; ++i) dst[i] = (glyph[r] & (0x80 >> i)) ? colour : 0;
+    const uint64_t pixels = kSpread[glyph[r]] * colour;  // 0 or 1 a byte: no carries
+    std::memcpy(dst, &pixels, 8);
   }
 }
 

@@ -1,0 +1,143 @@
+#include "platform/fatal.h"
+
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <source_location>
+#include <string>
+
+#include "platform/keyboard_queue.h"
+#include "platform/text.h"
+#include "tests/platform/core_test_support.h"
+
+namespace {
+
+using FatalTest = PoweredOn;
+
+TEST_F(FatalTest, EveryCodeEndsWithItsMessageAndItsCodeAsTheExitStatus) {
+  const struct {
+    int code;
+    const char* message;
+  } cases[] = {
+      {5, "Illegal function call"}, {6, "Overflow"},
+      {7, "Out of memory"},         {53, "File not found"},
+      {54, "Bad file mode"},        {61, "Disk full"},
+      {70, "Permission denied"},    {75, "Path/File access error"},
+      {76, "Path not found"},       {99, "Unprintable error"},
+  };
+  for (const auto& c : cases) {
+    PowerOn(ScreenMode::Mode640x350);
+    testing::internal::CaptureStderr();
+    const std::optional<ProgramEnd> end = EndOf([&] { FatalError(c.code); });
+    const std::string err = testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(end.has_value());
+    EXPECT_EQ(end->status, c.code);
+    EXPECT_EQ(end->error_code, c.code);
+    EXPECT_STREQ(ErrorMessage(c.code), c.message);
+    EXPECT_EQ(err,
+              "zaphive: " + std::string(c.message) + " (error " + std::to_string(c.code) + ")\n");
+    EXPECT_EQ(RowText(2).rfind(std::string(c.message) + " in module ZAPHIVE at address ", 0), 0u)
+        << RowText(2);
+  }
+}
+
+TEST_F(FatalTest, TheReportFollowsANewLineAndGivesTheFailingLine) {
+  PrintText("before", false);
+  const std::source_location here = std::source_location::current();
+  EXPECT_EQ(FatalCodeOf([&] { FatalError(kFileNotFound, here); }), 53);
+  char offset[8];
+  std::snprintf(offset, sizeof offset, "%04X", static_cast<unsigned>(here.line()));
+  EXPECT_EQ(RowText(1), "before");
+  // 320x200: the report wraps after 40 columns.
+  EXPECT_EQ(RowText(2).size(), 40u);
+  const std::string report = RowText(2) + RowText(3);
+  EXPECT_TRUE(std::regex_match(
+      report,
+      std::regex("File not found in module ZAPHIVE at address [0-9A-F]{4}:" + std::string(offset))))
+      << report;
+  EXPECT_EQ(CurrentTextState().row, 4);
+  EXPECT_EQ(CurrentTextState().column, 1);
+}
+
+TEST_F(FatalTest, AFailingOperationReportsOnTheScreenInItsMode) {
+  PowerOn(ScreenMode::Mode640x350);
+  const std::optional<ProgramEnd> end = EndOf([] { SetTextColour(16); });
+  ASSERT_TRUE(end.has_value());
+  EXPECT_EQ(end->status, 5);
+  EXPECT_TRUE(std::regex_match(
+      RowText(2),
+      std::regex("Illegal function call in module ZAPHIVE at address [0-9A-F]{4}:[0-9A-F]{4}")))
+      << RowText(2);
+  EXPECT_EQ(RowText(3), "");  // non-interactive: no prompt
+  EXPECT_EQ(CurrentScreen().mode, ScreenMode::Mode640x350);
+}
+
+TEST_F(FatalTest, OnlyAnInteractiveHostWaitsForAKeyAfterThePause) {
+  const int64_t early = SimHost::Seconds(0.2);  // typed during the pause: thrown away
+  const int64_t late = SimHost::Seconds(3);
+  const struct {
+    bool interactive;
+    bool key_types;
+    int64_t ends_after;
+  } cases[] = {
+      {false, true, 0}, {true, true, late}, {true, false, late},  // shift alone also ends the wait
+  };
+  for (const auto& c : cases) {
+    SimHost host;
+    host.interactive = c.interactive;
+    StartPc(host);
+    SetScreenMode(ScreenMode::Mode320x200);
+    for (int64_t t : {early, late}) {
+      if (c.key_types) {
+        host.KeyAt(t, 'q');
+      } else {
+        host.KeyDownAt(t);
+      }
+    }
+    EXPECT_EQ(FatalCodeOf([] { FatalError(kOverflow); }), 6);
+    EXPECT_GE(host.Elapsed(), c.ends_after) << c.interactive << c.key_types;
+    EXPECT_LT(host.Elapsed(), c.interactive ? late + SimHost::Seconds(0.1) : early);
+    const std::string prompt = c.interactive ? "Hit any key to return to system" : "";
+    EXPECT_EQ(RowText(5), prompt) << c.interactive << c.key_types;
+    EXPECT_EQ(CurrentTextState().row, c.interactive ? 6 : 4);
+  }
+}
+
+TEST_F(FatalTest, ClosingOrFailingDuringTheKeyWaitStillEndsWithTheError) {
+  for (bool close : {true, false}) {
+    SimHost host;
+    host.interactive = true;
+    StartPc(host);
+    SetScreenMode(ScreenMode::Mode640x350);
+    if (close) {
+      host.CloseAt(SimHost::Seconds(1));
+    } else {
+      host.At(SimHost::Seconds(1), [] { FatalError(kOverflow); });
+    }
+    testing::internal::CaptureStderr();
+    const std::optional<ProgramEnd> end = EndOf([] { FatalError(kBadFileMode); });
+    const std::string err = testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(end.has_value());
+    EXPECT_EQ(end->status, 54) << close;
+    EXPECT_EQ(err, "zaphive: Bad file mode (error 54)\n") << close;
+    // The next failure reports again as usual.
+    host.interactive = false;
+    EXPECT_EQ(FatalCodeOf([] { FatalError(kOverflow); }), 6);
+  }
+}
+
+TEST(FatalInTextMode, EndsWithoutAScreenToWriteOn) {
+  SimHost host;
+  StartPc(host);
+  EXPECT_EQ(FatalCodeOf([] { FatalError(kFileNotFound); }), 53);
+  EXPECT_EQ(CurrentScreen().mode, ScreenMode::Text);
+}
+
+TEST(EndProgram, IsTheNormalEndWithStatusZero) {
+  const std::optional<ProgramEnd> end = EndOf([] { EndProgram(); });
+  ASSERT_TRUE(end.has_value());
+  EXPECT_EQ(end->status, 0);
+  EXPECT_EQ(end->error_code, 0);
+}
+
+}  // namespace
