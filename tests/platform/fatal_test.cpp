@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <source_location>
 #include <string>
 
@@ -13,6 +12,20 @@
 namespace {
 
 using FatalTest = PoweredOn;
+
+// The "SSSS:OOOO" of a report line "<message> in module ZAPHIVE at address SSSS:OOOO", or ""
+// when the line is not one.
+std::string AddressIn(const std::string& line, const std::string& message) {
+  const std::string prefix = message + " in module ZAPHIVE at address ";
+  if (line.size() != prefix.size() + 9 || line.compare(0, prefix.size(), prefix) != 0) return "";
+  const std::string address = line.substr(prefix.size());
+  for (int i = 0; i < 9; ++i) {
+    const char c = address[i];
+    const bool ok = i == 4 ? c == ':' : (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F');
+    if (!ok) return "";
+  }
+  return address;
+}
 
 TEST_F(FatalTest, EveryCodeEndsWithItsMessageAndItsCodeAsTheExitStatus) {
   const struct {
@@ -50,13 +63,20 @@ TEST_F(FatalTest, TheReportFollowsANewLineAndGivesTheFailingLine) {
   EXPECT_EQ(RowText(1), "before");
   // 320x200: the report wraps after 40 columns.
   EXPECT_EQ(RowText(2).size(), 40u);
-  const std::string report = RowText(2) + RowText(3);
-  EXPECT_TRUE(std::regex_match(
-      report,
-      std::regex("File not found in module ZAPHIVE at address [0-9A-F]{4}:" + std::string(offset))))
-      << report;
   EXPECT_EQ(CurrentTextState().row, 4);
   EXPECT_EQ(CurrentTextState().column, 1);
+  const std::string report = RowText(2) + RowText(3);
+  const std::string address = AddressIn(report, "File not found");
+  ASSERT_EQ(address.size(), 9u) << report;
+  EXPECT_EQ(address.substr(5), offset) << report;
+  // Another failure in the same source file: same segment, its own offset.
+  const std::source_location there = std::source_location::current();
+  PowerOn(ScreenMode::Mode640x350);
+  EXPECT_EQ(FatalCodeOf([&] { FatalError(kFileNotFound, there); }), 53);
+  const std::string other = AddressIn(RowText(2), "File not found");
+  ASSERT_EQ(other.size(), 9u) << RowText(2);
+  EXPECT_EQ(other.substr(0, 5), address.substr(0, 5)) << RowText(2);
+  EXPECT_NE(other, address);
 }
 
 TEST_F(FatalTest, AFailingOperationReportsOnTheScreenInItsMode) {
@@ -64,10 +84,7 @@ TEST_F(FatalTest, AFailingOperationReportsOnTheScreenInItsMode) {
   const std::optional<ProgramEnd> end = EndOf([] { SetTextColour(16); });
   ASSERT_TRUE(end.has_value());
   EXPECT_EQ(end->status, 5);
-  EXPECT_TRUE(std::regex_match(
-      RowText(2),
-      std::regex("Illegal function call in module ZAPHIVE at address [0-9A-F]{4}:[0-9A-F]{4}")))
-      << RowText(2);
+  EXPECT_NE(AddressIn(RowText(2), "Illegal function call"), "") << RowText(2);
   EXPECT_EQ(RowText(3), "");  // non-interactive: no prompt
   EXPECT_EQ(CurrentScreen().mode, ScreenMode::Mode640x350);
 }
