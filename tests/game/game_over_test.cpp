@@ -81,7 +81,9 @@ class GameOverTest : public ::testing::Test {
 };
 
 TEST_F(GameOverTest, FirstRunWithoutKillsCreatesAnEmptyFileAndShowsABlankName) {
-  TypeKeys(sim, SimHost::Seconds(3), "n");
+  // The answer, and a line end and a second answer should a name be asked for wrongly.
+  TypeKeys(sim, SimHost::Seconds(3), "n\r");
+  TypeKeys(sim, SimHost::Seconds(5), "n");
   const Outcome outcome = Run(0);
   EXPECT_FALSE(outcome.replay);
   EXPECT_EQ(outcome.status, 0);
@@ -145,6 +147,10 @@ struct RecordCase {
   std::vector<uint8_t> file_after;
 };
 
+void PrintTo(const RecordCase& c, std::ostream* out) {
+  *out << c.what;
+}
+
 class GameOverRecordTest : public GameOverTest, public ::testing::WithParamInterface<RecordCase> {};
 
 TEST_P(GameOverRecordTest, KeepsTheBestResult) {
@@ -153,7 +159,9 @@ TEST_P(GameOverRecordTest, KeepsTheBestResult) {
   std::vector<std::string> during;
   SnapshotAt(1.5, &during);
   TypeKeys(sim, SimHost::Seconds(2), c.typed);
-  TypeKeys(sim, SimHost::Seconds(10), "n");
+  // The answer, and a line end and a second answer should a name be asked for wrongly.
+  TypeKeys(sim, SimHost::Seconds(10), "n\r");
+  TypeKeys(sim, SimHost::Seconds(12), "n");
   const Outcome outcome = Run(c.kills);
 
   EXPECT_EQ(outcome.status, 0);
@@ -227,6 +235,10 @@ struct ReplayCase {
   std::string key;
   bool replay;
 };
+
+void PrintTo(const ReplayCase& c, std::ostream* out) {
+  *out << c.what;
+}
 
 class GameOverReplayTest : public GameOverTest, public ::testing::WithParamInterface<ReplayCase> {};
 

@@ -202,6 +202,10 @@ struct FailureCase {
   bool drop_root = true;
 };
 
+void PrintTo(const FailureCase& c, std::ostream* out) {
+  *out << c.what;
+}
+
 class HighScoreFailureTest : public HighScoreFileTest,
                              public ::testing::WithParamInterface<FailureCase> {};
 

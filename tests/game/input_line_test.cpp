@@ -46,6 +46,10 @@ struct ItemCase {
   int rejected_lines;
 };
 
+void PrintTo(const ItemCase& c, std::ostream* out) {
+  *out << ::testing::PrintToString(c.typed);
+}
+
 class InputLineItemTest : public InputLineTest, public ::testing::WithParamInterface<ItemCase> {};
 
 TEST_P(InputLineItemTest, TakesTheItemFromTheTypedLine) {
