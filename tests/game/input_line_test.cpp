@@ -41,13 +41,14 @@ class InputLineTest : public ::testing::Test {
 };
 
 struct ItemCase {
+  const char* what;
   std::string typed;
   std::string item;
   int rejected_lines;
 };
 
 void PrintTo(const ItemCase& c, std::ostream* out) {
-  *out << ::testing::PrintToString(c.typed);
+  *out << c.what;
 }
 
 class InputLineItemTest : public InputLineTest, public ::testing::WithParamInterface<ItemCase> {};
@@ -55,7 +56,7 @@ class InputLineItemTest : public InputLineTest, public ::testing::WithParamInter
 TEST_P(InputLineItemTest, TakesTheItemFromTheTypedLine) {
   const ItemCase& c = GetParam();
   TypeKeys(sim, SimHost::Seconds(0.01), c.typed);
-  EXPECT_EQ(InputLine(kPrompt), c.item);
+  EXPECT_EQ(InputLine(kPrompt), c.item) << ::testing::PrintToString(c.typed);
   int redo_rows = 0;
   for (int row = 1; row <= 24; ++row) redo_rows += RowText(row) == FullRow("Redo from start");
   EXPECT_EQ(redo_rows, c.rejected_lines);
@@ -63,23 +64,30 @@ TEST_P(InputLineItemTest, TakesTheItemFromTheTypedLine) {
 
 INSTANTIATE_TEST_SUITE_P(
     Lines, InputLineItemTest,
-    ::testing::Values(ItemCase{"Zed\r", "Zed", 0}, ItemCase{"\r", "", 0},
-                      ItemCase{"   Lead\r", "Lead", 0}, ItemCase{"Trail   \r", "Trail", 0},
-                      ItemCase{"\"  Smith, John  \"\r", "  Smith, John  ", 0},
-                      ItemCase{"\"Ann\"   \r", "Ann", 0},
-                      ItemCase{"  \"open quote \r", "open quote ", 0},
-                      ItemCase{"a\"b\r", "a\"b", 0}, ItemCase{"Zex\bd\r", "Zed", 0},
-                      ItemCase{"\b\bAB\r", "AB", 0},
-                      // Other control codes (tab, escape, ^A) and keys without a character.
-                      ItemCase{"A\x01\t\x1b"
-                               "B\r",
-                               "AB", 0},
-                      ItemCase{"A\0\x3b\0\x4b"
-                               "B\r"s,
-                               "AB", 0},
-                      ItemCase{"\xe1\x7f\x01?\r", "\xe1\x7f?", 0},
-                      ItemCase{"Smith, John\r\"Smith, John\"\r", "Smith, John", 1},
-                      ItemCase{"\"Bob\" x\rBob\r", "Bob", 1}, ItemCase{",\r , \rX\r", "X", 2}));
+    ::testing::Values(
+        ItemCase{"plain", "Zed\r", "Zed", 0}, ItemCase{"empty", "\r", "", 0},
+        ItemCase{"leading_blanks", "   Lead\r", "Lead", 0},
+        ItemCase{"trailing_blanks", "Trail   \r", "Trail", 0},
+        ItemCase{"quoted_keeps_blanks_and_comma", "\"  Smith, John  \"\r", "  Smith, John  ", 0},
+        ItemCase{"blanks_after_closing_quote", "\"Ann\"   \r", "Ann", 0},
+        ItemCase{"quote_left_open", "  \"open quote \r", "open quote ", 0},
+        ItemCase{"quote_inside_unquoted", "a\"b\r", "a\"b", 0},
+        ItemCase{"backspace", "Zex\bd\r", "Zed", 0},
+        ItemCase{"backspace_on_empty_line", "\b\bAB\r", "AB", 0},
+        // Other control codes (tab, escape, ^A) and keys without a character do nothing.
+        ItemCase{"control_codes",
+                 "A\x01\t\x1b"
+                 "B\r",
+                 "AB", 0},
+        ItemCase{"function_and_cursor_keys",
+                 "A\0\x3b\0\x4b"
+                 "B\r"s,
+                 "AB", 0},
+        ItemCase{"upper_half_and_127", "\xe1\x7f\x01?\r", "\xe1\x7f?", 0},
+        ItemCase{"comma_rejected_then_quoted", "Smith, John\r\"Smith, John\"\r", "Smith, John", 1},
+        ItemCase{"text_after_closing_quote", "\"Bob\" x\rBob\r", "Bob", 1},
+        ItemCase{"two_rejections", ",\r , \rX\r", "X", 2}),
+    [](const ::testing::TestParamInfo<ItemCase>& info) { return std::string(info.param.what); });
 
 TEST_F(InputLineTest, EchoesAfterTheFullPromptRowInTheTextColour) {
   // 41 characters run onto row 18; two Backspaces go back across the row start.

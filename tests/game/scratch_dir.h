@@ -53,9 +53,9 @@ inline void WriteFileBytes(const std::string& name, const std::vector<uint8_t>& 
 
 // The 18 bytes of a record: the name padded with spaces to 16, the score low byte first.
 inline std::vector<uint8_t> RecordBytes(const std::string& name, int16_t score) {
-  std::vector<uint8_t> bytes(name.begin(), name.end());
-  bytes.resize(16, ' ');
-  bytes.push_back(static_cast<uint8_t>(static_cast<uint16_t>(score) & 0xFF));
-  bytes.push_back(static_cast<uint8_t>(static_cast<uint16_t>(score) >> 8));
+  std::vector<uint8_t> bytes(18, ' ');
+  for (std::size_t i = 0; i < name.size() && i < 16; ++i) bytes[i] = static_cast<uint8_t>(name[i]);
+  bytes[16] = static_cast<uint8_t>(static_cast<uint16_t>(score) & 0xFF);
+  bytes[17] = static_cast<uint8_t>(static_cast<uint16_t>(score) >> 8);
   return bytes;
 }
