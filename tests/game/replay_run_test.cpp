@@ -22,14 +22,17 @@ TEST_F(ReplayRunTest, YStartsAFreshGameAndAnotherKeyEnds) {
     int16_t mouse_x, mouse_y, kills;
   };
   std::vector<GameStart> starts;
+  bool game_starting = true;
   watcher.on_move = [&](const play::Event& e) {
-    if (e.group == 0 && e.index_in_group == 0 && e.wave == static_cast<int>(starts.size()) + 1) {
+    if (game_starting && e.group == 0 && e.index_in_group == 0) {
+      game_starting = false;
       starts.push_back({MouseX, MouseY, TotalKills});
       // The first game kills one bee, the second none.
       if (starts.size() == 1) play::PressOnBee(e.bee);
     }
     if (e.group == 1 && e.index_in_group == 0) {
       play::Press(330, 160);  // the man: the death sequence, then the game-over screen
+      game_starting = true;
       const int64_t now = host.Elapsed();
       if (starts.size() == 1) {
         host.TypeAt(now + SimHost::Seconds(6), "ix\r");
