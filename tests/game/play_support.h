@@ -246,15 +246,16 @@ struct Event {
   int bee = -1;         // the bee that moved or was killed
   float turn_time = 0;  // TurnTime during the move's slice
   int wave_kills = 0;   // WaveKills when the move's slice began
-  int group = 0;        // group of four passes since the game or the last wave began
+  int wave = 0;         // waves released so far, counted by this watcher
+  int group = 0;        // group of four passes since the wave began
   int index_in_group = 0;
   int64_t elapsed = 0;
 };
 
 // Watches a game from the polls: a bee whose frame flipped has stepped (its slice is running),
-// a bee that left play was shot, bees coming into play mean a new wave. Passes are runs of rising
-// bee indexes; four make a group. on_move runs inside the moving bee's slice, before its first
-// press query, so a press made there is the slice's first shot.
+// a bee that left play was shot, bee 3 waiting at (50, 50) means a new wave. Passes are runs of
+// rising bee indexes; four make a group. on_move runs inside the moving bee's slice, before its
+// first press query, so a press made there is the slice's first shot.
 class GameWatcher {
  public:
   explicit GameWatcher(PlayHost& host) : host_(host) {
@@ -283,11 +284,15 @@ class GameWatcher {
   }
 
   void Look() {
-    bool released = false;
-    for (int i = 0; i < 4; ++i) released |= alive_[i] == 0.0f && BeeAlive[i] != 0.0f;
+    // Only a wave release puts bee 3 at (50, 50): its steps keep it on x = 90 plus multiples
+    // of 16. A new game's wave may follow a game whose bees were never shot.
+    const bool releasing = BeeAlive[3] != 0.0f && BeeX[3] == 50.0f && BeeY[3] == 50.0f;
+    const bool released = releasing && !releasing_;
+    releasing_ = releasing;
     if (released) {
       Resync();
-      events.push_back({Event::kRelease, -1, TurnTime, WaveKills, 0, 0, host_.Elapsed()});
+      ++wave_;
+      events.push_back({Event::kRelease, -1, TurnTime, WaveKills, wave_, 0, 0, host_.Elapsed()});
       pass_ = -1;
       last_bee_ = 4;
       moves_in_group_ = 0;
@@ -297,7 +302,7 @@ class GameWatcher {
     for (int i = 0; i < 4; ++i) {
       if (alive_[i] != 0.0f && BeeAlive[i] == 0.0f) {
         alive_[i] = 0.0f;
-        events.push_back({Event::kKill, i, TurnTime, WaveKills, group_, 0, host_.Elapsed()});
+        events.push_back({Event::kKill, i, TurnTime, WaveKills, wave_, group_, 0, host_.Elapsed()});
         if (on_kill) on_kill(events.back());
       }
       if (BeeAlive[i] == 0.0f || BeeFrame[i] == frame_[i]) continue;
@@ -311,15 +316,16 @@ class GameWatcher {
         }
       }
       last_bee_ = i;
-      events.push_back(
-          {Event::kMove, i, TurnTime, WaveKills, group_, moves_in_group_++, host_.Elapsed()});
+      events.push_back({Event::kMove, i, TurnTime, WaveKills, wave_, group_, moves_in_group_++,
+                        host_.Elapsed()});
       if (on_move) on_move(events.back());
     }
   }
 
   PlayHost& host_;
   float frame_[4] = {}, alive_[4] = {};
-  int pass_ = -1, last_bee_ = 4, group_ = 0, moves_in_group_ = 0;
+  int pass_ = -1, last_bee_ = 4, group_ = 0, moves_in_group_ = 0, wave_ = 0;
+  bool releasing_ = false;
 };
 
 }  // namespace play
