@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -68,6 +69,10 @@ const CollisionCase kCases[] = {
      {{3, 0x00000001u}},
      1},
 };
+
+void PrintTo(const CollisionCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class CollisionTest : public ::testing::TestWithParam<CollisionCase> {
  protected:

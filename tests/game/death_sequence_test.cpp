@@ -2,6 +2,7 @@
 // the text cursor, the fallen man for a second and a half.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -78,6 +79,10 @@ struct Message {
   std::string row_text;
   int column_after;
 };
+
+void PrintTo(const Message& c, std::ostream* os) {
+  *os << c.kills << " kills";
+}
 
 class MessageTest : public DeathSequenceTest, public ::testing::WithParamInterface<Message> {};
 

@@ -2,6 +2,7 @@
 // the sting inside the man's box, and a step off the screen.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "bees/bee_table.h"
@@ -28,6 +29,10 @@ struct FreeStep {
   float frame;
   int dx, dy;  // in steps
 };
+
+void PrintTo(const FreeStep& c, std::ostream* os) {
+  *os << "direction " << c.d << ", frame " << c.frame;
+}
 
 class FreeStepTest : public play::PlayTest, public ::testing::WithParamInterface<FreeStep> {};
 
@@ -66,6 +71,10 @@ struct Bounce {
   float other_x, other_y;  // another bee in play, when other_x >= 0
   int16_t aim_x, aim_y;    // where the mouse and the crosshair stand
 };
+
+void PrintTo(const Bounce& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class BounceTest : public play::PlayTest, public ::testing::WithParamInterface<Bounce> {};
 
@@ -118,6 +127,10 @@ struct Sting {
   int16_t aim_x, aim_y;
   bool stings;
 };
+
+void PrintTo(const Sting& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class StingTest : public play::PlayTest, public ::testing::WithParamInterface<Sting> {
  protected:
@@ -177,6 +190,10 @@ struct BoxEdge {
   bool inside;
 };
 
+void PrintTo(const BoxEdge& c, std::ostream* os) {
+  *os << "(" << c.x << ", " << c.y << ") frame " << c.frame;
+}
+
 class StingCheckTest : public play::PlayTest, public ::testing::WithParamInterface<BoxEdge> {
  protected:
   StingCheckTest() : PlayTest(play::SceneOptions{true, false}) {}
@@ -214,6 +231,10 @@ struct OffScreen {
   float x, y;
   int d;
 };
+
+void PrintTo(const OffScreen& c, std::ostream* os) {
+  *os << "(" << c.x << ", " << c.y << ") direction " << c.d;
+}
 
 class OffScreenTest : public play::PlayTest, public ::testing::WithParamInterface<OffScreen> {
  protected:

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -55,6 +56,10 @@ struct HitBox {
   int16_t press_x, press_y;
   bool hit;
 };
+
+void PrintTo(const HitBox& c, std::ostream* os) {
+  *os << "bee y " << c.bee_y << ", press (" << c.press_x << ", " << c.press_y << ")";
+}
 
 class HitBoxTest : public PlayerTurnTest, public ::testing::WithParamInterface<HitBox> {};
 
@@ -187,6 +192,10 @@ struct ManShot {
   bool hit;
 };
 
+void PrintTo(const ManShot& c, std::ostream* os) {
+  *os << "press (" << c.x << ", " << c.y << ")";
+}
+
 class ManShotTest : public PlayerTurnTest, public ::testing::WithParamInterface<ManShot> {};
 
 TEST_P(ManShotTest, APressInTheMansBoxRunsTheDeathSequence) {
@@ -220,6 +229,10 @@ struct EdgeShift {
   int16_t mouse_x, mouse_y;
   int column;  // of the crosshair, (mouse_x - 4) / 2 rounded to even
 };
+
+void PrintTo(const EdgeShift& c, std::ostream* os) {
+  *os << "pointer (" << c.pointer_x << ", " << c.pointer_y << ")";
+}
 
 class EdgeShiftTest : public PlayerTurnTest, public ::testing::WithParamInterface<EdgeShift> {};
 
@@ -256,6 +269,10 @@ struct Flash {
   int flash_x;  // (press_x - 15 - 14) / 2, a half for an even press_x, rounded to even
   bool hit;
 };
+
+void PrintTo(const Flash& c, std::ostream* os) {
+  *os << "press x " << c.press_x;
+}
 
 class FlashTest : public PlayerTurnTest, public ::testing::WithParamInterface<Flash> {};
 

@@ -12,6 +12,8 @@
 #include "bees/bee_table.h"
 #include "game/game.h"
 #include "game/game_state.h"
+#include "platform/pictures.h"
+#include "platform/screen.h"
 #include "tests/game/play_support.h"
 
 namespace {
@@ -172,6 +174,28 @@ TEST_F(WholeGameTest, TheProgramPlaysUntilThePlayerStops) {
   EXPECT_EQ(TotalKills, 1);
   EXPECT_EQ(HighScoreRecord.HighScore, 1);
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(HighScoreRecord.HighName), 3), "BOB");
+}
+
+// The same short game on the shipped pictures: a kill, then the man.
+TEST_F(WholeGameTest, PlaysOnTheShippedPictures) {
+  for (const char* name : {"AIM", "BEE", "BEE1", "BEE2", "BEE3", "POW", "GUY2", "GUY3", "STUNG"}) {
+    const std::string file = std::string(name) + ".TNT";
+    std::filesystem::copy_file(std::filesystem::path(ZAP_BINARY_DIR) / file, file,
+                               std::filesystem::copy_options::overwrite_existing);
+  }
+  play::GameWatcher watcher(host);
+  watcher.on_move = [](const Event& e) {
+    if (e.group == 0 && e.index_in_group == 0) play::PressOnBee(e.bee);
+    if (e.group == 1 && e.index_in_group == 0) play::Press(330, 160);
+  };
+  ASSERT_FALSE(play::RunPart([] {
+                 LoadPictures();
+                 SetScreenMode(ScreenMode::Mode320x200);
+                 StartGame();
+               }).has_value());
+  EXPECT_EQ(TotalKills, 1);
+  EXPECT_EQ(PlayerDead, 1);
+  EXPECT_EQ(play::RowText(25).substr(0, 39), "Number of Bees killed  1    You're DEAD");
 }
 
 TEST_F(WholeGameTest, AMissingPictureEndsTheProgramWithItsCode) {
