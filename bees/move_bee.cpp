@@ -17,55 +17,22 @@ void XorAtBee(const PictureBuffer& picture, int16_t i) {
   DrawPicture(BeeX[i], BeeY[i], picture, DrawAction::Xor);
 }
 
+// The eight headings, d = 1..8, in steps of BeeStep; screen y grows downward.
+struct Heading {
+  float dx, dy;
+};
+constexpr Heading kHeadings[9] = {{0, 0}, {1, 0},  {-1, 0},  {0, 1}, {0, -1},
+                                  {1, 1}, {-1, 1}, {-1, -1}, {1, -1}};
+
 // Diagonals move y first and undo x first, so each undo retraces its step backwards.
-void Step(float d, int16_t i) {
-  const float s = BeeStep;
-  if (d == 1.0f) {
-    BeeX[i] = BeeX[i] + s;
-  } else if (d == 2.0f) {
-    BeeX[i] = BeeX[i] - s;
-  } else if (d == 3.0f) {
-    BeeY[i] = BeeY[i] + s;
-  } else if (d == 4.0f) {
-    BeeY[i] = BeeY[i] - s;
-  } else if (d == 5.0f) {
-    BeeY[i] = BeeY[i] + s;
-    BeeX[i] = BeeX[i] + s;
-  } else if (d == 6.0f) {
-    BeeY[i] = BeeY[i] + s;
-    BeeX[i] = BeeX[i] - s;
-  } else if (d == 7.0f) {
-    BeeY[i] = BeeY[i] - s;
-    BeeX[i] = BeeX[i] - s;
-  } else if (d == 8.0f) {
-    BeeY[i] = BeeY[i] - s;
-    BeeX[i] = BeeX[i] + s;
-  }
+void Step(const Heading& h, int16_t i) {
+  if (h.dy != 0) BeeY[i] = BeeY[i] + h.dy * BeeStep;
+  if (h.dx != 0) BeeX[i] = BeeX[i] + h.dx * BeeStep;
 }
 
-void UndoStep(float d, int16_t i) {
-  const float s = BeeStep;
-  if (d == 1.0f) {
-    BeeX[i] = BeeX[i] - s;
-  } else if (d == 2.0f) {
-    BeeX[i] = BeeX[i] + s;
-  } else if (d == 3.0f) {
-    BeeY[i] = BeeY[i] - s;
-  } else if (d == 4.0f) {
-    BeeY[i] = BeeY[i] + s;
-  } else if (d == 5.0f) {
-    BeeX[i] = BeeX[i] - s;
-    BeeY[i] = BeeY[i] - s;
-  } else if (d == 6.0f) {
-    BeeX[i] = BeeX[i] + s;
-    BeeY[i] = BeeY[i] - s;
-  } else if (d == 7.0f) {
-    BeeX[i] = BeeX[i] + s;
-    BeeY[i] = BeeY[i] + s;
-  } else if (d == 8.0f) {
-    BeeX[i] = BeeX[i] - s;
-    BeeY[i] = BeeY[i] + s;
-  }
+void UndoStep(const Heading& h, int16_t i) {
+  if (h.dx != 0) BeeX[i] = BeeX[i] - h.dx * BeeStep;
+  if (h.dy != 0) BeeY[i] = BeeY[i] - h.dy * BeeStep;
 }
 
 }  // namespace
@@ -81,15 +48,16 @@ void MoveBee(int16_t i) {
 
   RandomSeedFromClock(ClockSeconds());
   const float d = std::floor(NextRandom() * 8.0f) + 1.0f;
+  const Heading& heading = kHeadings[static_cast<int>(d)];
 
   XorAtBee(moving, i);
-  Step(d, i);
+  Step(heading, i);
   // The bee is off the screen here, so the capture holds only what else is at the new place.
   CapturePicture(BeeX[i], BeeY[i], BeeX[i] + 14.0f, BeeY[i] + 14.0f, BeeBackdrop);
   XorAtBee(moving, i);
   if (SpriteCollides(moving, BeeBackdrop) != 0) {
     StingCheck(i);
-    UndoStep(d, i);
+    UndoStep(heading, i);
     XorAtBee(moving, i);
   }
 

@@ -40,14 +40,14 @@ bool BeeHit(int i, float px) {
          PressY <= RoundHalfEven(static_cast<double>(BeeY[i]) + 14.0) && BeeAlive[i] != 0.0f;
 }
 
-void KillBee(int i, float& turn_start) {
+void KillBee(int i, float& TurnStart) {
   PlayTone(500, 2.0f);
   PlayTone(300, 1.0f);
   PlayTone(400, 2.0f);
   XorCrosshair();
   DrawPicture(BeeX[i], BeeY[i], BlankTile, DrawAction::Pset);
-  turn_start = ClockSeconds();
-  WaitSeconds(0.15f, turn_start);
+  TurnStart = ClockSeconds();
+  WaitSeconds(0.15f, TurnStart);
   XorCrosshair();
   BeeX[i] = 0.0f;
   BeeY[i] = 0.0f;
@@ -61,15 +61,15 @@ void KillBee(int i, float& turn_start) {
 }
 
 // The flash shows at the crosshair; the tests use where the press was made.
-void FireShot(float& turn_start) {
+void FireShot(float& TurnStart) {
   XorFlash();
-  turn_start = ClockSeconds();
-  WaitSeconds(0.01f, turn_start);
+  TurnStart = ClockSeconds();
+  WaitSeconds(0.01f, TurnStart);
   XorFlash();
 
   const float px = static_cast<float>(PressX) / 2.0f;
   for (int i = 0; i < 4; ++i) {
-    if (BeeHit(i, px)) KillBee(i, turn_start);
+    if (BeeHit(i, px)) KillBee(i, TurnStart);
   }
   if (155.0f <= px && px <= 175.0f && 134 <= PressY && PressY <= 199) DeathSequence();
   PlayTone(57, 0.5f);
@@ -78,11 +78,11 @@ void FireShot(float& turn_start) {
 }  // namespace
 
 void PlayerTurn() {
-  float turn_start = ClockSeconds();
-  int16_t left_down = 0, right_down = 0;
+  float TurnStart = ClockSeconds();
+  int16_t LeftDown = 0, RightDown = 0;
   for (;;) {
     XorCrosshair();
-    MouseStatus(left_down, right_down, MouseX, MouseY);
+    MouseStatus(LeftDown, RightDown, MouseX, MouseY);
     // Keeps the crosshair and the flash on the screen; the driver keeps its own position.
     if (MouseY > 190) MouseY = MouseY - 10;
     if (MouseX > 620) MouseX = MouseX - 15;
@@ -91,7 +91,7 @@ void PlayerTurn() {
     XorCrosshair();
     MousePressInfo(PressCount, PressX, PressY);
     // Several presses since the last query are lost.
-    if (PressCount == 1) FireShot(turn_start);
-    if (ClockPassed(turn_start, TurnTime)) return;
+    if (PressCount == 1) FireShot(TurnStart);
+    if (ClockPassed(TurnStart, TurnTime)) return;
   }
 }
