@@ -1,0 +1,115 @@
+#include "platform/sdl/display.h"
+
+#include <cstdint>
+
+#include "platform/screen.h"
+#include "platform/sdl/letterbox.h"
+
+std::unique_ptr<Display> Display::Open(std::string* error) {
+  std::unique_ptr<Display> display(new Display());
+  SDL_Rect desktop = {0, 0, 0, 0};
+  if (SDL_GetDisplayUsableBounds(0, &desktop) != 0) desktop = {0, 0, 0, 0};
+  const WindowSize size = DefaultWindowSize(desktop.w, desktop.h);
+  display->window_ =
+      SDL_CreateWindow("ZAPHIVE", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.w, size.h,
+                       SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  if (display->window_ != nullptr) display->renderer_ = SDL_CreateRenderer(display->window_, -1, 0);
+  if (display->renderer_ == nullptr) {
+    *error = SDL_GetError();
+    return nullptr;
+  }
+  display->targets_ = SDL_RenderTargetSupported(display->renderer_);
+  SDL_ShowCursor(SDL_DISABLE);
+  display->Show(Frame{});
+  return display;
+}
+
+Display::~Display() {
+  if (sharp_ != nullptr) SDL_DestroyTexture(sharp_);
+  if (screen_ != nullptr) SDL_DestroyTexture(screen_);
+  if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
+  if (window_ != nullptr) SDL_DestroyWindow(window_);
+}
+
+bool Display::Prepare(int width, int height, int scaled_w, int scaled_h) {
+  if (screen_ == nullptr || screen_w_ != width || screen_h_ != height) {
+    if (screen_ != nullptr) SDL_DestroyTexture(screen_);
+    screen_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                width, height);
+    if (screen_ == nullptr) return false;
+    SDL_SetTextureScaleMode(screen_, SDL_ScaleModeNearest);
+    screen_w_ = width, screen_h_ = height;
+  }
+  if (!targets_) return true;
+  if (sharp_ == nullptr || sharp_w_ != scaled_w || sharp_h_ != scaled_h) {
+    if (sharp_ != nullptr) SDL_DestroyTexture(sharp_);
+    sharp_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                               scaled_w, scaled_h);
+    // Without the intermediate the picture is still right, only less smooth.
+    if (sharp_ == nullptr)
+      targets_ = false;
+    else
+      SDL_SetTextureScaleMode(sharp_, SDL_ScaleModeLinear);
+    sharp_w_ = scaled_w, sharp_h_ = scaled_h;
+  }
+  return true;
+}
+
+void Display::Show(const Frame& frame) {
+  SDL_SetRenderTarget(renderer_, nullptr);
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  SDL_RenderClear(renderer_);
+  int drawable_w = 0, drawable_h = 0;
+  SDL_GetRendererOutputSize(renderer_, &drawable_w, &drawable_h);
+  const bool graphics = frame.mode != ScreenMode::Text && frame.width > 0 && frame.height > 0;
+  const Letterbox fit = FitLetterbox(drawable_w, drawable_h, frame.width, frame.height);
+  if (graphics && fit.box.w > 0 &&
+      Prepare(frame.width, frame.height, frame.width * fit.scale_x, frame.height * fit.scale_y)) {
+    void* texels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(screen_, nullptr, &texels, &pitch) == 0) {
+      for (int y = 0; y < frame.height; ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(texels) + y * pitch);
+        const uint8_t* source = frame.pixels.data() + y * frame.width;
+        for (int x = 0; x < frame.width; ++x) row[x] = 0xFF000000u | kPaletteRgb[source[x] & 15];
+      }
+      SDL_UnlockTexture(screen_);
+    }
+    const SDL_Rect box = {fit.box.x, fit.box.y, fit.box.w, fit.box.h};
+    if (targets_) {
+      SDL_SetRenderTarget(renderer_, sharp_);
+      SDL_RenderCopy(renderer_, screen_, nullptr, nullptr);
+      SDL_SetRenderTarget(renderer_, nullptr);
+      SDL_RenderCopy(renderer_, sharp_, nullptr, &box);
+    } else {
+      SDL_RenderCopy(renderer_, screen_, nullptr, &box);
+    }
+  }
+  SDL_RenderPresent(renderer_);
+}
+
+void Display::ToggleFullscreen() {
+  const bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+  SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
+bool Display::HasFocus() const {
+  return SDL_GetWindowFlags(window_) & SDL_WINDOW_INPUT_FOCUS;
+}
+
+WindowBox Display::PictureBox() const {
+  int drawable_w = 0, drawable_h = 0, window_w = 0, window_h = 0;
+  SDL_GetRendererOutputSize(renderer_, &drawable_w, &drawable_h);
+  SDL_GetWindowSize(window_, &window_w, &window_h);
+  const Letterbox fit = FitLetterbox(drawable_w, drawable_h, 4, 3);
+  return BoxInWindow(fit.box, drawable_w, drawable_h, window_w, window_h);
+}
+
+double Display::RefreshPeriodMs() const {
+  SDL_DisplayMode mode;
+  const int index = SDL_GetWindowDisplayIndex(window_);
+  if (index >= 0 && SDL_GetCurrentDisplayMode(index, &mode) == 0 && mode.refresh_rate >= 24) {
+    return 1000.0 / mode.refresh_rate;
+  }
+  return 1000.0 / 60;
+}

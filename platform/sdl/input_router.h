@@ -1,0 +1,31 @@
+// Turns the window's input events into what the emulated PC's mouse driver and keyboard see,
+// and carries the game's pointer moves back to the host pointer.
+#pragma once
+
+#include <SDL.h>
+
+#include <optional>
+
+#include "platform/sdl/display.h"
+#include "platform/sdl/sdl_host.h"
+
+class InputRouter {
+ public:
+  InputRouter(Display& display, SdlHost& host) : display_(display), host_(host) {}
+
+  // Handles one event; the window's own keys (fullscreen) stay here.
+  void Handle(const SDL_Event& event);
+  // Moves the host pointer where the game put the driver's, when the window has the focus.
+  void ApplyWarp();
+
+ private:
+  void PointerAt(int window_x, int window_y);
+
+  Display& display_;
+  SdlHost& host_;
+  // The window pixel the host pointer was warped to: its echo must not move the driver, which
+  // already holds the game's exact position.
+  std::optional<WindowPoint> warped_to_;
+  // A key-down event came since the last text, which is then that key's text.
+  bool key_went_down_ = false;
+};

@@ -1,0 +1,156 @@
+// The window thread: pumps events, shows a fresh frame once per display refresh, and owns every
+// SDL resource. The game runs on a thread of its own, so its busy waits never hold back the
+// window and presenting never delays a wait past its tick.
+#include <SDL.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <exception>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "platform/program_end.h"
+#include "platform/sdl/display.h"
+#include "platform/sdl/input_router.h"
+#include "platform/sdl/sdl_host.h"
+#include "platform/sdl/speaker.h"
+#include "platform/sdl/x11_guard.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// How long the window thread waits for the game to hand over an asked-for frame; the game
+// answers at its next poll, normally within microseconds.
+constexpr std::chrono::microseconds kFrameWait{4000};
+
+int RunGame(const std::function<int(Host&)>& program, Host& host) {
+  try {
+    return program(host);
+  } catch (const ProgramEnd& end) {
+    return end.status;
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "zaphive: %s\n", e.what());
+    return 1;
+  }
+}
+
+// Without a display SDL would fall back to its invisible off-screen driver, and a window nobody
+// can see is no window: unless the user names a driver, only those that show something count.
+bool StartVideo(std::string* error) {
+  const char* named = SDL_getenv("SDL_VIDEODRIVER");
+  if (named != nullptr && *named != '\0') {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return true;
+    *error = SDL_GetError();
+    return false;
+  }
+  const bool x11 = SDL_getenv("DISPLAY") != nullptr && *SDL_getenv("DISPLAY") != '\0';
+  const bool wayland = SDL_getenv("WAYLAND_DISPLAY") != nullptr;
+  *error = x11 ? "" : "DISPLAY is not set";
+  for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
+    const std::string name = SDL_GetVideoDriver(i);
+    if (name == "offscreen" || name == "dummy" || name == "evdev") continue;
+    if ((name == "x11" && !x11) || (name == "wayland" && !wayland)) continue;
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, name.c_str());
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return true;
+    if (error->empty()) *error = SDL_GetError();
+  }
+  if (error->empty()) *error = "no video driver";
+  return false;
+}
+
+bool SameFrame(const Frame& a, const Frame& b) {
+  return a.mode == b.mode && a.width == b.width && a.height == b.height && a.pixels == b.pixels;
+}
+
+}  // namespace
+
+int RunOnSdl(const std::function<int(Host&)>& program) {
+  InstallQuitSignals();
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  // The game draws its own crosshair at the driver's position; a click that focuses the window
+  // is a shot like any other.
+  SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+  std::string error;
+  std::unique_ptr<Display> display;
+  if (SDL_Init(0) == 0 && StartVideo(&error)) display = Display::Open(&error);
+  if (display == nullptr) {
+    if (error.empty()) error = SDL_GetError();
+    std::fprintf(stderr, "zaphive: cannot open a window: %s\n", error.c_str());
+    SDL_Quit();
+    return 1;
+  }
+  SDL_StartTextInput();
+  StartSpeaker();
+
+  SdlHost host;
+  InputRouter input(*display, host);
+  // The window thread notices the end at its next frame; a wake-up event from the game's thread
+  // would go through a second X connection that outlives the error handlers at shutdown.
+  std::atomic<bool> done{false};
+  int status = 0;
+  std::thread game([&] {
+    status = RunGame(program, host);
+    done.store(true);
+  });
+  GuardX11Window(
+      display->Window(), [&] { host.RequestQuit(); },
+      [&] {
+        // The display is gone and no SDL video call may follow: finish the game (its files are
+        // closed on its own way out), silence the speaker and leave without the window's
+        // destructors.
+        host.RequestQuit();
+        game.join();
+        StopSpeaker();
+        std::fflush(stdout);
+        _exit(status);
+      });
+
+  const auto period = std::chrono::duration_cast<Clock::duration>(
+      std::chrono::duration<double, std::milli>(display->RefreshPeriodMs()));
+  Frame shown, next;
+  bool stale = true;  // the window needs drawing even if the screen has not changed
+  auto frame_due = Clock::now();
+  while (!done.load()) {
+    const auto now = Clock::now();
+    if (now < frame_due) {
+      const auto wait = std::chrono::ceil<std::chrono::milliseconds>(frame_due - now);
+      SDL_Event event;
+      if (SDL_WaitEventTimeout(&event, static_cast<int>(wait.count()))) {
+        do {
+          if (event.type == SDL_QUIT) host.RequestQuit();
+          if (event.type == SDL_WINDOWEVENT) stale = true;
+          input.Handle(event);
+        } while (SDL_PollEvent(&event));
+      }
+      if (QuitSignalled()) host.RequestQuit();
+      input.ApplyWarp();
+      continue;
+    }
+    host.RequestFrame();
+    if (host.Frames().TakeNewer(shown.serial, &next, kFrameWait)) {
+      if (stale || !SameFrame(next, shown)) {
+        display->Show(next);
+        stale = false;
+      }
+      std::swap(shown, next);
+    } else if (stale) {
+      display->Show(shown);
+      stale = false;
+    }
+    frame_due += period;
+    if (frame_due < Clock::now()) frame_due = Clock::now() + period;
+  }
+  game.join();
+
+  StopSpeaker();
+  if (X11WindowLost()) {
+    std::fflush(stdout);
+    _exit(status);
+  }
+  display.reset();
+  SDL_Quit();
+  return status;
+}
