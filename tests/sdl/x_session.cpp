@@ -106,7 +106,9 @@ Program::Program(const XServer* server, const std::vector<std::string>& argv,
                  const std::string& cwd, const std::vector<std::string>& env_changes) {
   int out[2], err[2];
   if (pipe(out) != 0 || pipe(err) != 0) return;
-  std::vector<std::string> changes = {"SDL_AUDIODRIVER=dummy"};
+  // In a sanitizer build the window programs would report what D-Bus and the unloaded GL driver
+  // keep at exit, which no suppression can name; memory errors still end them.
+  std::vector<std::string> changes = {"SDL_AUDIODRIVER=dummy", "ASAN_OPTIONS=detect_leaks=0"};
   if (server != nullptr) changes.push_back("DISPLAY=" + server->Display());
   changes.insert(changes.end(), env_changes.begin(), env_changes.end());
   std::vector<std::string> env = Environment(changes);

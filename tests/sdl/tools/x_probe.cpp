@@ -172,19 +172,7 @@ int FirstFrame(Display* dpy, const char* name, double seconds) {
   return 0;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  if (argc < 3) {
-    std::fprintf(stderr, "usage: x_probe pixels|close|latency|wiggle|firstframe ...\n");
-    return 2;
-  }
-  Display* dpy = XOpenDisplay(nullptr);
-  if (dpy == nullptr) {
-    std::fprintf(stderr, "x_probe: cannot open the display\n");
-    return 2;
-  }
-  XSetErrorHandler(IgnoreErrors);
+int Command(Display* dpy, int argc, char** argv) {
   const std::string command = argv[1];
   if (command == "firstframe") return FirstFrame(dpy, argv[2], argc > 3 ? std::atof(argv[3]) : 30);
   const Window win = std::strtoul(argv[2], nullptr, 0);
@@ -198,4 +186,22 @@ int main(int argc, char** argv) {
   }
   std::fprintf(stderr, "x_probe: unknown command %s\n", argv[1]);
   return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 3) {
+    std::fprintf(stderr, "usage: x_probe pixels|close|latency|wiggle|firstframe ...\n");
+    return 2;
+  }
+  Display* dpy = XOpenDisplay(nullptr);
+  if (dpy == nullptr) {
+    std::fprintf(stderr, "x_probe: cannot open the display\n");
+    return 2;
+  }
+  XSetErrorHandler(IgnoreErrors);
+  const int status = Command(dpy, argc, argv);
+  XCloseDisplay(dpy);
+  return status;
 }
