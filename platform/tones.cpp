@@ -55,7 +55,10 @@ TonePlayer::TickResult TonePlayer::Tick() {
   std::lock_guard lock(mutex_);
   TickResult result;
   if (!running_) return result;
-  if (ticks_left_ > 0 && --ticks_left_ > 0) return result;
+  if (ticks_left_ > 0 && --ticks_left_ > 0) {
+    if (waiting_ <= 1 && ticks_left_ <= 1) ++room_ticks_;
+    return result;
+  }
   if (waiting_ > 0) {
     const Tone next = queue_[head_];
     head_ = (head_ + 1) % kCapacity;
@@ -64,11 +67,13 @@ TonePlayer::TickResult TonePlayer::Tick() {
     ticks_left_ = next.length;
     speaker_on_ = true;
     result.started = next;
+    if (waiting_ <= 1 && ticks_left_ <= 1) ++room_ticks_;
     return result;
   }
   speaker_on_ = false;
   running_ = false;
   result.stopped = true;
+  ++room_ticks_;
   return result;
 }
 
@@ -97,6 +102,16 @@ int TonePlayer::TicksLeft() const {
   return ticks_left_;
 }
 
+uint32_t TonePlayer::RoomMark() const {
+  std::lock_guard lock(mutex_);
+  return room_ticks_;
+}
+
+bool TonePlayer::HasRoom(uint32_t mark) const {
+  std::lock_guard lock(mutex_);
+  return (waiting_ <= 1 && ticks_left_ <= 1) || room_ticks_ != mark;
+}
+
 TonePlayer& Tones() {
   static TonePlayer player;
   return player;
@@ -115,9 +130,9 @@ void PlayTone(int16_t frequency, float duration) {
   // nearbyint rounds ties to even in the default rounding mode.
   const double n = std::fmin(std::nearbyint(static_cast<double>(duration) * 22.0), kMaxTicks);
   if (n == 0.0) return;
-  // At most one tone waiting and the sounding one about to end. Only the game adds tones, so
-  // the waiting count can only fall while we poll, and two separate reads are safe.
-  while (Tones().Waiting() > 1 || Tones().TicksLeft() > 1) CurrentHost().Poll();
+  // At most one tone waiting and the sounding one about to end.
+  const uint32_t mark = Tones().RoomMark();
+  while (!Tones().HasRoom(mark)) CurrentHost().Poll();
   const int ticks = static_cast<int>(n);
   const int divisor = frequency == 0 ? kSilentDivisor : static_cast<int>(kPitClockHz / frequency);
   const int length = std::min(ticks + ticks / 2, static_cast<int>(kMaxTicks));

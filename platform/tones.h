@@ -43,6 +43,12 @@ class TonePlayer {
   int Waiting() const;       // records waiting to start
   int TicksLeft() const;     // of the tone sounding now
 
+  // Room for one more tone: at most one waiting and the sounding one about to end. The state
+  // lasts a single tick, so it also counts as room when it held on any tick since the mark was
+  // taken: a poll that slept through that tick must not wait for the next tone to end.
+  uint32_t RoomMark() const;
+  bool HasRoom(uint32_t mark) const;
+
  private:
   mutable std::mutex mutex_;
   static constexpr int kCapacity = 32;
@@ -53,6 +59,7 @@ class TonePlayer {
   bool speaker_on_ = false;
   uint16_t divisor_ = 0;
   int ticks_left_ = 0;
+  uint32_t room_ticks_ = 0;  // ticks that ended with room for one more tone
 };
 
 TonePlayer& Tones();

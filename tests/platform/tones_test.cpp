@@ -98,6 +98,25 @@ TEST_F(TonesTest, QueuedTonesPlayBackToBack) {
   EXPECT_EQ(Tones().Waiting(), 0);
 }
 
+// A host that polls less often than the tone timer ticks (a busy desktop) must not lose the
+// one tick in which the next tone may be queued: the tones still follow without a gap.
+TEST(TonesSlowPollTest, TonesStayBackToBackWhenPollsSleepThroughTheRoomTick) {
+  for (const int64_t step : {3'000'000, 5'000'000, 7'000'000}) {
+    SimHost host(SimHost::Seconds(1000.01), step);
+    StartPc(host);
+    PlayTone(500, 2.0f);
+    PlayTone(300, 1.0f);
+    PlayTone(400, 2.0f);
+    PlayTone(57, 0.5f);
+    while (Tones().TimerRunning()) host.Poll();
+    const std::vector<Played>& played = host.TonesPlayed();
+    ASSERT_EQ(played.size(), 4u) << "step " << step;
+    EXPECT_EQ(played[1].tick, played[0].tick + 66) << "step " << step;
+    EXPECT_EQ(played[2].tick, played[0].tick + 99) << "step " << step;
+    EXPECT_EQ(played[3].tick, played[0].tick + 165) << "step " << step;
+  }
+}
+
 // The player's own steps: a tone sounds for exactly its length, then the timer stops.
 TEST_F(TonesTest, PlayerStopsWhenTheLastToneEnds) {
   TonePlayer player;
