@@ -76,6 +76,10 @@ struct DisplayCase {
   int window_w, window_h;  // 0: the default size
   Geometry box;            // where the 4:3 picture must land
 };
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const DisplayCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class WindowPicture : public testing::TestWithParam<DisplayCase> {};
 
@@ -248,6 +252,9 @@ struct EndCase {
   std::function<void(const XServer&, Program&, const std::string&)> act;
   int status;
 };
+void PrintTo(const EndCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class WindowEnd : public testing::TestWithParam<EndCase> {};
 
