@@ -10,6 +10,7 @@ if [ -z "${ZAP_INNER:-}" ]; then
   ZAP_INNER=1 exec xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$BUILD"
 fi
 export SDL_AUDIODRIVER=dummy
+[ -n "${ZAP_RENDER:-}" ] && export SDL_RENDER_DRIVER=$ZAP_RENDER
 HZ=$(getconf CLK_TCK)
 WORK=$(mktemp -d)
 trap 'rm -rf "$WORK"' EXIT

@@ -1,9 +1,31 @@
 #include "platform/sdl/display.h"
 
 #include <cstdint>
+#include <cstring>
 
 #include "platform/screen.h"
 #include "platform/sdl/letterbox.h"
+
+namespace {
+
+// A GL driver that rasterizes on the processor (Mesa's llvmpipe without a GPU, as under Xvfb)
+// costs about twice what SDL's own software renderer does for this picture.
+bool RasterizesOnTheProcessor(SDL_Renderer* renderer) {
+  SDL_RendererInfo info;
+  if (SDL_GetRendererInfo(renderer, &info) != 0 || std::strncmp(info.name, "opengl", 6) != 0) {
+    return false;
+  }
+  using GetString = const unsigned char* (*)(unsigned int);
+  const auto get_string = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  if (get_string == nullptr) return false;
+  constexpr unsigned int kGlRenderer = 0x1F01;
+  const auto* name = reinterpret_cast<const char*>(get_string(kGlRenderer));
+  return name != nullptr &&
+         (std::strstr(name, "llvmpipe") != nullptr || std::strstr(name, "softpipe") != nullptr ||
+          std::strstr(name, "swrast") != nullptr);
+}
+
+}  // namespace
 
 std::unique_ptr<Display> Display::Open(std::string* error) {
   std::unique_ptr<Display> display(new Display());
@@ -14,6 +36,13 @@ std::unique_ptr<Display> Display::Open(std::string* error) {
       SDL_CreateWindow("ZAPHIVE", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.w, size.h,
                        SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (display->window_ != nullptr) display->renderer_ = SDL_CreateRenderer(display->window_, -1, 0);
+  if (display->renderer_ != nullptr && SDL_getenv("SDL_RENDER_DRIVER") == nullptr &&
+      RasterizesOnTheProcessor(display->renderer_)) {
+    SDL_DestroyRenderer(display->renderer_);
+    display->renderer_ = SDL_CreateRenderer(display->window_, -1, SDL_RENDERER_SOFTWARE);
+    if (display->renderer_ == nullptr)
+      display->renderer_ = SDL_CreateRenderer(display->window_, -1, 0);
+  }
   if (display->renderer_ == nullptr) {
     *error = SDL_GetError();
     return nullptr;
