@@ -325,7 +325,7 @@ TEST(Zaphive, ShowsItsTitleInTheWindowAndClosesWithStatusZero) {
     std::filesystem::copy_file(entry.path(), dir.Path() / entry.path().filename());
     ++pictures;
   }
-  if (pictures < 9) GTEST_SKIP() << "the pictures are not built yet";
+  ASSERT_EQ(pictures, 9) << "the build puts the nine pictures beside the program";
   XServer x;
   ASSERT_TRUE(x.Ok());
   Program zaphive(&x, {kZaphive}, dir.Path());
