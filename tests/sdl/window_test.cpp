@@ -5,13 +5,17 @@
 #include <signal.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <sstream>
+#include <string>
+#include <thread>
 
 #include "platform/screen.h"
 #include "tests/sdl/x_session.h"
+#include "tools/png/indexed_png.h"
 
 namespace {
 
@@ -333,6 +337,28 @@ TEST(Zaphive, ShowsItsTitleInTheWindowAndClosesWithStatusZero) {
   ASSERT_FALSE(window.empty()) << zaphive.Errors();
   const std::string seen = x.Run("timeout 60 " + kProbe + " firstframe ZAPHIVE 50");
   EXPECT_NE(seen.find("content "), std::string::npos) << "the title never showed";
+
+  // Every pixel centre of the window holds the emulated title screen's colour.
+  IndexedImage golden;
+  ASSERT_EQ(ReadIndexedPng(ZAP_SOURCE_DIR "/tests/game/golden/title.png", &golden), "");
+  const std::string shot = dir.Path() + "/window.png";
+  int mismatches = -1;
+  for (int attempt = 0; attempt < 20 && mismatches != 0; ++attempt) {
+    x.Run("import -window " + window + " " + shot);
+    IndexedImage image;
+    ASSERT_EQ(ReadIndexedPng(shot, &image, /*nearest=*/true), "");
+    mismatches = 0;
+    for (int y = 0; y < golden.height; ++y) {
+      for (int x_pixel = 0; x_pixel < golden.width; ++x_pixel) {
+        const int wx = (2 * x_pixel + 1) * image.width / (2 * golden.width);
+        const int wy = (2 * y + 1) * image.height / (2 * golden.height);
+        mismatches +=
+            image.pixels[wy * image.width + wx] != golden.pixels[y * golden.width + x_pixel];
+      }
+    }
+    if (mismatches != 0) std::this_thread::sleep_for(std::chrono::milliseconds(250));
+  }
+  EXPECT_EQ(mismatches, 0) << "pixels of the window that differ from the title screen";
   x.Run(kProbe + " close " + window);
   EXPECT_EQ(zaphive.WaitExit(kPatient), 0) << zaphive.Errors();
 }
