@@ -9,6 +9,8 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -321,15 +323,20 @@ TEST(Zaphive, AFatalErrorEndsWithItsCode) {
   EXPECT_NE(zaphive.Errors().find("File not found"), std::string::npos) << zaphive.Errors();
 }
 
-TEST(Zaphive, ShowsItsTitleInTheWindowAndClosesWithStatusZero) {
-  TempDir dir;
+// Copies the built pictures into the game's working directory; returns how many.
+int CopyPictures(const TempDir& dir) {
   int pictures = 0;
   for (const auto& entry : std::filesystem::directory_iterator(ZAP_BINARY_DIR)) {
     if (entry.path().extension() != ".TNT") continue;
     std::filesystem::copy_file(entry.path(), dir.Path() / entry.path().filename());
     ++pictures;
   }
-  ASSERT_EQ(pictures, 9) << "the build puts the nine pictures beside the program";
+  return pictures;
+}
+
+TEST(Zaphive, ShowsItsTitleInTheWindowAndClosesWithStatusZero) {
+  TempDir dir;
+  ASSERT_EQ(CopyPictures(dir), 9) << "the build puts the nine pictures beside the program";
   XServer x;
   ASSERT_TRUE(x.Ok());
   Program zaphive(&x, {kZaphive}, dir.Path());
@@ -361,6 +368,44 @@ TEST(Zaphive, ShowsItsTitleInTheWindowAndClosesWithStatusZero) {
   EXPECT_EQ(mismatches, 0) << "pixels of the window that differ from the title screen";
   x.Run(kProbe + " close " + window);
   EXPECT_EQ(zaphive.WaitExit(kPatient), 0) << zaphive.Errors();
+}
+
+// A whole run as a player makes it: a press on the title screen waits in the mouse driver and
+// fires at the first turn, where the last bee of the wave has just landed; a shot at the man ends
+// the game; the name typed meanwhile waits in the keyboard buffer for the entry; "n" ends it.
+TEST(Zaphive, AKillAShotAtTheManAndATypedNameEndInTheHighScoreFile) {
+  TempDir dir;
+  ASSERT_EQ(CopyPictures(dir), 9);
+  XServer x;
+  ASSERT_TRUE(x.Ok());
+  Program zaphive(&x, {kZaphive}, dir.Path());
+  const std::string window = x.FindWindow("ZAPHIVE");
+  ASSERT_FALSE(window.empty()) << zaphive.Errors();
+  x.Run("timeout 60 " + kProbe + " firstframe ZAPHIVE 50");
+  // Pixel (x, y) of the 320x200 screen in the default 960x720 window.
+  const auto at = [&](int px, int py) {
+    return "mousemove --window " + window + " " + std::to_string(px * 3 + 1) + " " +
+           std::to_string((py * 36 + 18) / 10);
+  };
+  x.Run("xdotool " + at(97, 73) + " click 1");  // where bee 3 lands: x 90..104, y 66..80
+  x.Run("xdotool key space");
+  // The wave's release lasts 69 clock steps (3.8 s); the kill follows at the first turn.
+  std::this_thread::sleep_for(std::chrono::seconds(7));
+  x.Run("xdotool " + at(165, 160) + " click 1");  // the man
+  x.Run("xdotool type --delay 50 Tester");
+  x.Run("xdotool key Return");
+  // Keys before the replay question are thrown away: answer until the program ends.
+  int status = -1;
+  for (int attempt = 0; attempt < 60 && status == -1; ++attempt) {
+    x.Run("xdotool key n");
+    status = zaphive.WaitExit(Seconds{1});
+  }
+  EXPECT_EQ(status, 0) << zaphive.Errors();
+
+  std::ifstream file(dir.Path() + "/BEEHIGH.SCR", std::ios::binary);
+  const std::string record((std::istreambuf_iterator<char>(file)),
+                           std::istreambuf_iterator<char>());
+  EXPECT_EQ(record, std::string("Tester          \x01\x00", 18));
 }
 
 }  // namespace
