@@ -76,6 +76,16 @@ std::string Hex(uint32_t rgb) {
   return text;
 }
 
+// Finds the pattern program's window and waits until it says it is ready for input.
+testing::AssertionResult PatternReady(const XServer& x, Program& pattern, std::string* window) {
+  *window = x.FindWindow("ZAPHIVE");
+  if (window->empty()) return testing::AssertionFailure() << "no window: " << pattern.Errors();
+  if (!pattern.WaitForLine("ready", kPatient)) {
+    return testing::AssertionFailure() << "never ready: " << pattern.Errors();
+  }
+  return testing::AssertionSuccess();
+}
+
 struct DisplayCase {
   const char* name;
   bool wide;               // 640x350 instead of 320x200
@@ -95,9 +105,8 @@ TEST_P(WindowPicture, ShowsTheScreenLetterBoxedInExactColours) {
   ASSERT_TRUE(x.Ok());
   Program pattern(
       &x, c.wide ? std::vector<std::string>{kPattern, "640"} : std::vector<std::string>{kPattern});
-  const std::string window = x.FindWindow("ZAPHIVE");
-  ASSERT_FALSE(window.empty()) << pattern.Errors();
-  ASSERT_TRUE(pattern.WaitForLine("ready", kPatient));
+  std::string window;
+  ASSERT_TRUE(PatternReady(x, pattern, &window));
   const Geometry start = WindowGeometry(x, window);
   EXPECT_EQ(start.w, 960);
   EXPECT_EQ(start.h, 720);
@@ -163,9 +172,8 @@ TEST(WindowMouse, PointerReachesTheDriverInItsUnitsClampedAtTheEdges) {
   XServer x;
   ASSERT_TRUE(x.Ok());
   Program pattern(&x, {kPattern});
-  const std::string window = x.FindWindow("ZAPHIVE");
-  ASSERT_FALSE(window.empty()) << pattern.Errors();
-  ASSERT_TRUE(pattern.WaitForLine("ready", kPatient));
+  std::string window;
+  ASSERT_TRUE(PatternReady(x, pattern, &window));
   const Geometry g = WindowGeometry(x, window);
   const struct {
     std::string move;
@@ -192,9 +200,8 @@ TEST(WindowMouse, TheGamesPointerMoveWarpsTheHostPointerWithoutAnEcho) {
   XServer x;
   ASSERT_TRUE(x.Ok());
   Program pattern(&x, {kPattern});
-  const std::string window = x.FindWindow("ZAPHIVE");
-  ASSERT_FALSE(window.empty()) << pattern.Errors();
-  ASSERT_TRUE(pattern.WaitForLine("ready", kPatient));
+  std::string window;
+  ASSERT_TRUE(PatternReady(x, pattern, &window));
   const Geometry g = WindowGeometry(x, window);
   x.Run("xdotool mousemove --window " + window + " 100 100");
   ASSERT_TRUE(pattern.WaitForLine("mouse 67 27", kPatient));
@@ -224,9 +231,8 @@ TEST(WindowKeyboard, TypedKeysReachTheKeyboardBufferAsCodePage437) {
   x.Run("setxkbmap de", &layout_status);
   ASSERT_EQ(layout_status, 0);
   Program pattern(&x, {kPattern});
-  const std::string window = x.FindWindow("ZAPHIVE");
-  ASSERT_FALSE(window.empty()) << pattern.Errors();
-  ASSERT_TRUE(pattern.WaitForLine("ready", kPatient));
+  std::string window;
+  ASSERT_TRUE(PatternReady(x, pattern, &window));
   x.Run("xdotool type 'aZ1 '");
   x.Run("xdotool key --delay 30 udiaeresis odiaeresis ssharp adiaeresis");
   x.Run(
@@ -268,9 +274,8 @@ TEST_P(WindowEnd, EndsCleanlyWithTheStatusItShould) {
   XServer x;
   ASSERT_TRUE(x.Ok());
   Program pattern(&x, {kPattern});
-  const std::string window = x.FindWindow("ZAPHIVE");
-  ASSERT_FALSE(window.empty()) << pattern.Errors();
-  ASSERT_TRUE(pattern.WaitForLine("ready", kPatient));
+  std::string window;
+  ASSERT_TRUE(PatternReady(x, pattern, &window));
   GetParam().act(x, pattern, window);
   EXPECT_EQ(pattern.WaitExit(kPatient), GetParam().status);
   EXPECT_EQ(pattern.Errors().find("X Error"), std::string::npos) << pattern.Errors();
