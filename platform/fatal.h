@@ -20,4 +20,5 @@ const char* ErrorMessage(int code);
 
 // Reports the error on the screen and on stderr, waits for a key when the host is interactive,
 // and ends the program by throwing ProgramEnd with the code as its exit status.
-[[noreturn]] void FatalError(int code, std::source_location where = std::source_location::current());
+[[noreturn]] void FatalError(int code,
+                             std::source_location where = std::source_location::current());

@@ -35,4 +35,6 @@ class PictureBuffer {
 };
 
 // Bytes a w x h picture uses: the header and its plane rows.
-constexpr int PictureBytes(int w, int h) { return 4 + 4 * h * ((w + 7) / 8); }
+constexpr int PictureBytes(int w, int h) {
+  return 4 + 4 * h * ((w + 7) / 8);
+}
