@@ -67,12 +67,11 @@ void ResetScreen() {
   std::memset(g_screen.pixels, 0, sizeof g_screen.pixels);
 }
 
-int16_t RoundToPixel(float v) {
+int16_t RoundToPixel(double v) {
   // What the coprocessor's integer store gives for NaN; far off every screen.
   if (std::isnan(v)) return INT16_MIN;
-  const double d = v;
-  double r = std::floor(d);
-  const double fraction = d - r;
+  double r = std::floor(v);
+  const double fraction = v - r;
   if (fraction > 0.5 || (fraction == 0.5 && std::fmod(r, 2.0) != 0.0)) r += 1.0;
   return static_cast<int16_t>(std::clamp(r, double{INT16_MIN}, double{INT16_MAX}));
 }

@@ -28,8 +28,9 @@ const Screen& CurrentScreen();
 // The standard RGBI palette the adapter shows, as 0xRRGGBB.
 extern const uint32_t kPaletteRgb[16];
 
-// Nearest integer, ties to even, as a signed 16-bit value.
-int16_t RoundToPixel(float v);
+// Nearest integer, ties to even, as a signed 16-bit value. Singles widen to double exactly, so
+// a sum formed exactly in double rounds the same way.
+int16_t RoundToPixel(double v);
 
 void SetScreenMode(ScreenMode mode);
 void ClearScreen();

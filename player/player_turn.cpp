@@ -1,7 +1,5 @@
 // The player's slice after every bee step: the crosshair follows the mouse and a single press
 // fires a shot at the bees and, unluckily, at the man.
-#include <cmath>
-
 #include "bees/bee_table.h"
 #include "game/game.h"
 #include "game/game_state.h"
@@ -25,19 +23,10 @@ void XorFlash() {
               DrawAction::Xor);
 }
 
-// Nearest integer, ties to even, of a value formed exactly in double; no rounding mode involved.
-int RoundHalfEven(double v) {
-  const double below = std::floor(v);
-  const double fraction = v - below;
-  double r = below;
-  if (fraction > 0.5 || (fraction == 0.5 && std::fmod(below, 2.0) != 0.0)) r = below + 1.0;
-  return static_cast<int>(r);
-}
-
 bool BeeHit(int i, float px) {
   return BeeX[i] <= px && static_cast<double>(px) <= static_cast<double>(BeeX[i]) + 14.0 &&
-         RoundHalfEven(BeeY[i]) <= PressY &&
-         PressY <= RoundHalfEven(static_cast<double>(BeeY[i]) + 14.0) && BeeAlive[i] != 0.0f;
+         RoundToPixel(BeeY[i]) <= PressY &&
+         PressY <= RoundToPixel(static_cast<double>(BeeY[i]) + 14.0) && BeeAlive[i] != 0.0f;
 }
 
 void KillBee(int i, float& TurnStart) {
