@@ -3,6 +3,7 @@
 #pragma once
 
 #include <fcntl.h>
+#include <sanitizer/common_interface_defs.h>
 #include <unistd.h>
 
 #include <cstddef>
@@ -12,14 +13,18 @@
 #include <filesystem>
 #include <string>
 
-// Aborts with the failed condition, so the input is saved as a finding.
-#define FUZZ_CHECK(condition)                                                            \
-  do {                                                                                   \
-    if (!(condition)) {                                                                  \
-      std::fprintf(stderr, "%s:%d: check failed: %s\n", __FILE__, __LINE__, #condition); \
-      std::abort();                                                                      \
-    }                                                                                    \
+// Aborts with the failed condition, so the input is saved as a finding. The message goes
+// through the sanitizers' report channel, which stays open when -close_fd_mask closes stderr.
+#define FUZZ_CHECK(condition)                                                         \
+  do {                                                                                \
+    if (!(condition)) {                                                               \
+      __sanitizer_report_error_summary("zaphive fuzz check failed: " __FILE__         \
+                                       ":" FUZZ_LINE_TEXT(__LINE__) ": " #condition); \
+      std::abort();                                                                   \
+    }                                                                                 \
   } while (0)
+#define FUZZ_LINE_TEXT(line) FUZZ_LINE_TEXT_(line)
+#define FUZZ_LINE_TEXT_(line) #line
 
 // Makes a fresh folder of its own (in /dev/shm when there is one, so the disk is spared) and
 // enters it: the game's files are looked up in the current directory.
