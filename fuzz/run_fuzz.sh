@@ -5,7 +5,7 @@
 # cores. Fails when any target finds something: a crash, a sanitizer report, a leak, a timeout
 # or running out of memory. Each target's log, the inputs it found and any crash input are kept
 # in build-fuzz/fuzz-runs/TARGET/. Environment: ZAP_FUZZ_BUILD (build folder), ZAP_FUZZ_JOBS
-# (targets at once), CXX (a clang with libFuzzer, default clang++-16).
+# (targets at once), ZAP_FUZZ_CXX (a clang with libFuzzer, default clang++-16).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -17,7 +17,7 @@ if ! [[ $seconds =~ ^[1-9][0-9]*$ ]]; then
 fi
 build=${ZAP_FUZZ_BUILD:-build-fuzz}
 jobs=${ZAP_FUZZ_JOBS:-$(nproc)}
-cxx=${CXX:-clang++-16}
+cxx=${ZAP_FUZZ_CXX:-clang++-16}
 
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER="$cxx" \
   -DZAPHIVE_FUZZ=ON -DZAPHIVE_TESTS=OFF >/dev/null
