@@ -3,8 +3,8 @@
 #include "game/game.h"
 #include "game/game_state.h"
 #include "game/high_score_file.h"
-#include "platform/machine.h"
 #include "platform/pictures.h"
+#include "platform/power_on.h"
 #include "platform/program_end.h"
 
 int RunZaphive(Host& host) {

@@ -5,8 +5,8 @@
 #include <cstring>
 
 #include "platform/clock.h"
+#include "platform/host_attachment.h"
 #include "platform/keyboard_queue.h"
-#include "platform/machine.h"
 #include "platform/program_end.h"
 #include "platform/text.h"
 

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "bees/bees.h"
-#include "platform/machine.h"
 #include "platform/picture_buffer.h"
+#include "platform/power_on.h"
 #include "platform/program_end.h"
 #include "platform/screen.h"
 #include "platform/sim/sim_host.h"

@@ -12,7 +12,7 @@
 #include "game/game_state.h"
 #include "game/high_score_file.h"
 #include "platform/keyboard_queue.h"
-#include "platform/machine.h"
+#include "platform/power_on.h"
 #include "platform/program_end.h"
 #include "platform/screen.h"
 #include "platform/sim/sim_host.h"

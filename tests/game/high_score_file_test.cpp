@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "game/game_state.h"
-#include "platform/machine.h"
+#include "platform/power_on.h"
 #include "platform/program_end.h"
 #include "platform/screen.h"
 #include "platform/sim/sim_host.h"

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "platform/font.h"
-#include "platform/machine.h"
+#include "platform/power_on.h"
 #include "platform/program_end.h"
 #include "platform/screen.h"
 #include "platform/sim/sim_host.h"
