@@ -64,7 +64,7 @@ TEST_F(WaveReleaseTest, ShowsEachPauseInTurnAndLeavesFourBeesInPlace) {
     tick = now;
   };
   const int64_t first = ClockTicksNow();
-  ASSERT_FALSE(play::RunPart(ReleaseWave).has_value());
+  ASSERT_FALSE(RunUntilEnd(ReleaseWave).has_value());
   const int64_t last = ClockTicksNow();
   host.on_poll = nullptr;
 
@@ -95,7 +95,7 @@ TEST_F(WaveReleaseTest, StartsTheKillCountOfTheWaveAgain) {
   Playfield();
   WaveKills = 4;
   TotalKills = 4;
-  ASSERT_FALSE(play::RunPart(ReleaseWave).has_value());
+  ASSERT_FALSE(RunUntilEnd(ReleaseWave).has_value());
   EXPECT_EQ(WaveKills, 0);
   EXPECT_EQ(TotalKills, 4);
 }

@@ -6,30 +6,18 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/screen.h"
 #include "tests/platform/core_test_support.h"
+#include "tests/support/picture_bytes.h"
+#include "tests/support/temp_dir.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-// A picture file: the 7-byte header (tag, segment, offset, L) and then the data bytes given.
-std::vector<uint8_t> PictureFile(int length, const std::vector<uint8_t>& data, uint8_t tag = 0xFD,
-                                 uint16_t segment = 0xA000, uint16_t offset = 0) {
-  const uint8_t header[7] = {tag,
-                             static_cast<uint8_t>(segment),
-                             static_cast<uint8_t>(segment >> 8),
-                             static_cast<uint8_t>(offset),
-                             static_cast<uint8_t>(offset >> 8),
-                             static_cast<uint8_t>(length),
-                             static_cast<uint8_t>(length >> 8)};
-  std::vector<uint8_t> bytes(header, header + 7);
-  for (uint8_t d : data) bytes.push_back(d);
-  return bytes;
-}
 
 // n data bytes that differ from each other and from zero, so misplaced ones show.
 std::vector<uint8_t> Data(int n, int seed = 0) {
@@ -47,21 +35,13 @@ class PicturesTest : public PoweredOn {
  protected:
   void SetUp() override {
     PowerOn(ScreenMode::Mode640x350);
-    std::string pattern = (fs::temp_directory_path() / "zaphive-pictures-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-    old_ = fs::current_path();
-    fs::current_path(dir_);
+    dir_.emplace(TempDir::kMakeCurrent);
+    ASSERT_NE(dir_->Path(), "");
   }
-  void TearDown() override {
-    fs::current_path(old_);
-    fs::remove_all(dir_);
-  }
+  void TearDown() override { dir_.reset(); }
 
   static void Write(const std::string& name, const std::vector<uint8_t>& bytes) {
-    std::ofstream(name, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()),
-               static_cast<std::streamsize>(bytes.size()));
+    ASSERT_TRUE(WriteFileBytes(name, bytes)) << name;
   }
 
   // Every picture file, each of its table size, with data told apart by a seed.
@@ -73,10 +53,10 @@ class PicturesTest : public PoweredOn {
                  {"BEE2.TNT", 120}, {"BEE3.TNT", 120}, {"POW.TNT", 120},
                  {"GUY2.TNT", 960}, {"GUY3.TNT", 660}, {"STUNG.TNT", 31520}};
     int seed = 0;
-    for (const auto& f : files) Write(f.name, PictureFile(f.length, Data(f.length, ++seed)));
+    for (const auto& f : files) Write(f.name, PictureFileBytes(Data(f.length, ++seed), f.length));
   }
 
-  fs::path dir_, old_;
+  std::optional<TempDir> dir_;
 };
 
 // A 15 x 15 buffer as LoadPictures makes it before loading: header written, 244 bytes of room.
@@ -101,24 +81,24 @@ TEST_F(PicturesTest, LoadPictureFileCopiesDataBehindTheHeaderOrFails) {
       {"missing", nullptr, {}, "BEE2.TNT", 53, 0},
       {"short header", "BEE2.TNT", {0xFD, 0, 0xA0, 0, 0, 120}, "BEE2.TNT", 54, 0},
       {"empty file", "BEE2.TNT", {}, "BEE2.TNT", 54, 0},
-      {"short data", "BEE2.TNT", PictureFile(120, Data(119)), "BEE2.TNT", 54, -1},
-      {"no data", "BEE2.TNT", PictureFile(0, {}), "BEE2.TNT", -1, 0},
-      {"exact", "BEE2.TNT", PictureFile(120, Data(120)), "BEE2.TNT", -1, 120},
-      {"fewer than the picture", "BEE2.TNT", PictureFile(50, Data(50)), "BEE2.TNT", -1, 50},
-      {"all the room", "BEE2.TNT", PictureFile(244, Data(244)), "BEE2.TNT", -1, 244},
-      {"past the room", "BEE2.TNT", PictureFile(245, Data(245)), "BEE2.TNT", 54, 0},
-      {"past the room, short", "BEE2.TNT", PictureFile(0xFFFF, Data(300)), "BEE2.TNT", 54, 0},
-      {"other tag and words", "BEE2.TNT", PictureFile(120, Data(120), 0x00, 0xFFFF, 0x1234),
+      {"short data", "BEE2.TNT", PictureFileBytes(Data(119), 120), "BEE2.TNT", 54, -1},
+      {"no data", "BEE2.TNT", PictureFileBytes({}, 0), "BEE2.TNT", -1, 0},
+      {"exact", "BEE2.TNT", PictureFileBytes(Data(120), 120), "BEE2.TNT", -1, 120},
+      {"fewer than the picture", "BEE2.TNT", PictureFileBytes(Data(50), 50), "BEE2.TNT", -1, 50},
+      {"all the room", "BEE2.TNT", PictureFileBytes(Data(244), 244), "BEE2.TNT", -1, 244},
+      {"past the room", "BEE2.TNT", PictureFileBytes(Data(245), 245), "BEE2.TNT", 54, 0},
+      {"past the room, short", "BEE2.TNT", PictureFileBytes(Data(300), 0xFFFF), "BEE2.TNT", 54, 0},
+      {"other tag and words", "BEE2.TNT", PictureFileBytes(Data(120), 120, 0x00, 0xFFFF, 0x1234),
        "BEE2.TNT", -1, 120},
       {"trailing bytes", "BEE2.TNT",
        [] {
-         std::vector<uint8_t> b = PictureFile(120, Data(120));
+         std::vector<uint8_t> b = PictureFileBytes(Data(120), 120);
          b.insert(b.end(), 50, 0xEE);
          return b;
        }(),
        "BEE2.TNT", -1, 120},
-      {"lower case on disk", "bee2.tnt", PictureFile(120, Data(120)), "BEE2.TNT", -1, 120},
-      {"mixed case on disk", "Bee2.Tnt", PictureFile(120, Data(120)), "BEE2.TNT", -1, 120},
+      {"lower case on disk", "bee2.tnt", PictureFileBytes(Data(120), 120), "BEE2.TNT", -1, 120},
+      {"mixed case on disk", "Bee2.Tnt", PictureFileBytes(Data(120), 120), "BEE2.TNT", -1, 120},
       {"a directory", nullptr, {}, "BEE2.TNT.d", 75, 0},
       {"missing directory", nullptr, {}, "NODIR/BEE2.TNT", 76, 0},
       {"a file as directory", nullptr, {}, "PLAIN/BEE2.TNT", 76, 0},
