@@ -7,13 +7,13 @@
 #include <filesystem>
 #include <string>
 
-#include "bees/bee_table.h"
 #include "bees/bees.h"
 #include "game/game.h"
-#include "game/game_state.h"
+#include "game/shared/bee_table.h"
+#include "game/shared/game_state.h"
+#include "game/shared/pictures.h"
 #include "platform/machine.h"
 #include "platform/mouse_driver.h"
-#include "platform/pictures.h"
 #include "platform/program_end.h"
 #include "platform/screen.h"
 #include "platform/sim/sim_host.h"

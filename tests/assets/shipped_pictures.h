@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <filesystem>
 
+#include "game/shared/pictures.h"
 #include "platform/machine.h"
-#include "platform/pictures.h"
 #include "platform/screen.h"
 #include "platform/sim/sim_host.h"
 #include "tests/support/temp_dir.h"

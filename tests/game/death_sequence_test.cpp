@@ -1,5 +1,7 @@
 // The death sequence: the wipe round the man, the stung man for half a second, the message at
 // the text cursor, the fallen man for a second and a half.
+#include "game/shared/death_sequence.h"
+
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -7,8 +9,8 @@
 #include <vector>
 
 #include "game/game.h"
-#include "game/game_state.h"
-#include "platform/pictures.h"
+#include "game/shared/game_state.h"
+#include "game/shared/pictures.h"
 #include "platform/text.h"
 #include "platform/tones.h"
 #include "tests/game/play_support.h"

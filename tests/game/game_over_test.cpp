@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "game/game.h"
-#include "game/game_state.h"
 #include "game/high_score_file.h"
+#include "game/shared/game_state.h"
 #include "platform/keyboard_queue.h"
 #include "platform/machine.h"
 #include "platform/program_end.h"

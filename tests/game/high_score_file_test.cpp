@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "game/game_state.h"
+#include "game/shared/game_state.h"
 #include "platform/machine.h"
 #include "platform/program_end.h"
 #include "platform/screen.h"

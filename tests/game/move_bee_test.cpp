@@ -5,11 +5,11 @@
 #include <ostream>
 #include <string>
 
-#include "bees/bee_table.h"
 #include "bees/bees.h"
-#include "game/game_state.h"
+#include "game/shared/bee_table.h"
+#include "game/shared/game_state.h"
+#include "game/shared/pictures.h"
 #include "platform/mouse_driver.h"
-#include "platform/pictures.h"
 #include "platform/text.h"
 #include "tests/game/play_support.h"
 

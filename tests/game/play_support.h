@@ -11,13 +11,13 @@
 #include <string>
 #include <vector>
 
-#include "bees/bee_table.h"
 #include "game/game.h"
-#include "game/game_state.h"
+#include "game/shared/bee_table.h"
+#include "game/shared/game_state.h"
+#include "game/shared/pictures.h"
 #include "platform/clock.h"
 #include "platform/machine.h"
 #include "platform/mouse_driver.h"
-#include "platform/pictures.h"
 #include "platform/program_end.h"
 #include "platform/random.h"
 #include "platform/screen.h"

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "bees/bee_table.h"
-#include "game/game_state.h"
+#include "game/shared/bee_table.h"
+#include "game/shared/game_state.h"
+#include "game/shared/pictures.h"
 #include "platform/clock.h"
 #include "platform/mouse_driver.h"
-#include "platform/pictures.h"
 #include "platform/text.h"
 #include "platform/tones.h"
 #include "player/player.h"

@@ -9,10 +9,10 @@
 #include <utility>
 #include <vector>
 
-#include "bees/bee_table.h"
 #include "game/game.h"
-#include "game/game_state.h"
-#include "platform/pictures.h"
+#include "game/shared/bee_table.h"
+#include "game/shared/game_state.h"
+#include "game/shared/pictures.h"
 #include "platform/screen.h"
 #include "tests/game/play_support.h"
 

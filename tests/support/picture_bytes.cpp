@@ -52,3 +52,9 @@ std::vector<uint8_t> PictureFileBytes(const std::vector<uint8_t>& data, int leng
 std::vector<uint8_t> PictureFileBytes(const std::vector<uint8_t>& data) {
   return PictureFileBytes(data, static_cast<int>(data.size()));
 }
+
+std::vector<uint8_t> DistinctBytes(int n, int seed) {
+  std::vector<uint8_t> data(n);
+  for (int i = 0; i < n; ++i) data[i] = static_cast<uint8_t>(1 + (i * 7 + seed) % 255);
+  return data;
+}

@@ -15,6 +15,10 @@ int PlanarPixel(const uint8_t* rows, int w, int x, int y);
 // The same in a picture buffer's rows, after its 4-byte size header.
 int PlanarPixel(const PictureBuffer& picture, int x, int y);
 
+// n data bytes that differ from their neighbours and from zero, so misplaced ones show; the
+// seed tells sets apart.
+std::vector<uint8_t> DistinctBytes(int n, int seed = 0);
+
 // A picture file: tag, segment and offset, the data length `length` (written as given, so it
 // may disagree with the data), then the data.
 std::vector<uint8_t> PictureFileBytes(const std::vector<uint8_t>& data, int length,
