@@ -128,6 +128,18 @@ TEST(LayerCheckProgram, FailsNamingTheCycleAndPassesWithout) {
       << out;
   EXPECT_EQ(run(without, "folders", &out), 0) << out;
   EXPECT_EQ(run(without, "modules", &out), 0) << out;
+
+  // Modules: two platform pairs whose sources include each other's headers; the folder is one.
+  const TempDir modules;
+  WriteTree(modules, {{"platform/a.h", {}},
+                      {"platform/a.cpp", {"platform/a.h", "platform/b.h"}},
+                      {"platform/b.h", {}},
+                      {"platform/b.cpp", {"platform/b.h", "platform/a.h"}}});
+  EXPECT_EQ(run(modules, "folders", &out), 0) << out;
+  EXPECT_EQ(run(modules, "modules", &out), 1);
+  EXPECT_NE(out.find("include cycle between modules: platform/a -> platform/b -> platform/a"),
+            std::string::npos)
+      << out;
   EXPECT_EQ(run(without, "neither", &out), 2);
 }
 

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <regex>
+#include <optional>
 
 namespace fs = std::filesystem;
 
@@ -12,6 +12,19 @@ namespace {
 
 bool IsSource(const fs::path& p) {
   return p.extension() == ".h" || p.extension() == ".cpp";
+}
+
+// The name in a line `#include "NAME"`; nothing for any other line.
+std::optional<std::string> QuotedInclude(const std::string& line) {
+  std::size_t k = line.find_first_not_of(" \t");
+  if (k == std::string::npos || line[k] != '#') return std::nullopt;
+  k = line.find_first_not_of(" \t", k + 1);
+  if (k == std::string::npos || line.compare(k, 7, "include") != 0) return std::nullopt;
+  k = line.find_first_not_of(" \t", k + 7);
+  if (k == std::string::npos || line[k] != '"') return std::nullopt;
+  const std::size_t end = line.find('"', k + 1);
+  if (end == std::string::npos) return std::nullopt;
+  return line.substr(k + 1, end - k - 1);
 }
 
 std::string Relative(const fs::path& path, const fs::path& root) {
@@ -23,7 +36,6 @@ std::string Relative(const fs::path& path, const fs::path& root) {
 std::vector<IncludeLine> ReadIncludes(const std::string& root_name,
                                       const std::vector<std::string>& folders) {
   const fs::path root = fs::absolute(root_name).lexically_normal();
-  static const std::regex kInclude(R"re(^\s*#\s*include\s*"([^"]+)")re");
   std::vector<fs::path> files;
   for (const std::string& folder : folders) {
     if (!fs::is_directory(root / folder)) continue;
@@ -37,9 +49,9 @@ std::vector<IncludeLine> ReadIncludes(const std::string& root_name,
     std::ifstream in(file);
     std::string text;
     for (int line = 1; std::getline(in, text); ++line) {
-      std::smatch match;
-      if (!std::regex_search(text, match, kInclude)) continue;
-      const fs::path named = match[1].str();
+      const std::optional<std::string> name = QuotedInclude(text);
+      if (!name) continue;
+      const fs::path named = *name;
       fs::path target = (file.parent_path() / named).lexically_normal();
       if (!fs::is_regular_file(target)) target = (root / named).lexically_normal();
       if (!fs::is_regular_file(target)) continue;
@@ -71,18 +83,6 @@ PartGraph GraphOf(const std::vector<IncludeLine>& includes,
     if (from != to) graph[from].emplace(to, include);
   }
   return graph;
-}
-
-PartGraph Restricted(const PartGraph& graph, bool (*keep)(const std::string&)) {
-  PartGraph kept;
-  for (const auto& [from, edges] : graph) {
-    if (!keep(from)) continue;
-    kept[from];
-    for (const auto& [to, include] : edges) {
-      if (keep(to)) kept[from].emplace(to, include);
-    }
-  }
-  return kept;
 }
 
 std::vector<std::set<std::string>> CycleGroups(const PartGraph& graph) {

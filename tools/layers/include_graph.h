@@ -31,9 +31,6 @@ using PartGraph = std::map<std::string, std::map<std::string, IncludeLine>>;
 PartGraph GraphOf(const std::vector<IncludeLine>& includes,
                   std::string (*part_of)(const std::string&));
 
-// Only the parts whose names satisfy `keep`, and the edges between them.
-PartGraph Restricted(const PartGraph& graph, bool (*keep)(const std::string&));
-
 // The groups of two or more parts that all reach each other through includes.
 std::vector<std::set<std::string>> CycleGroups(const PartGraph& graph);
 
