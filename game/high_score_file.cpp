@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "game/game_state.h"
+#include "game/shared/game_state.h"
 #include "platform/fatal.h"
 
 namespace {

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "platform/power_on.h"
 #include "platform/program_end.h"
 #include "platform/sim/sim_host.h"
+#include "tests/support/run_until_end.h"
 
 namespace {
 
@@ -175,12 +177,12 @@ TEST_F(TonesTest, OutOfRangeCallsAreIllegalFunctionCalls) {
   };
   for (const Case& c : cases) {
     StartPc(host_);
-    try {
-      PlayTone(c.frequency, c.duration);
+    const std::optional<ProgramEnd> end = RunUntilEnd([&] { PlayTone(c.frequency, c.duration); });
+    if (!end) {
       ADD_FAILURE() << c.frequency << " Hz, " << c.duration << " was accepted";
-    } catch (const ProgramEnd& end) {
-      EXPECT_EQ(end.error_code, 5) << c.frequency << " Hz, " << c.duration;
-      EXPECT_NE(end.status, 0);
+    } else {
+      EXPECT_EQ(end->error_code, 5) << c.frequency << " Hz, " << c.duration;
+      EXPECT_NE(end->status, 0);
     }
     EXPECT_FALSE(Tones().TimerRunning());
   }

@@ -20,6 +20,7 @@
 #include "platform/power_on.h"
 #include "platform/tones.h"
 #include "shot_sequence_check.h"
+#include "tests/support/temp_dir.h"
 #include "tone_sequence.h"
 
 namespace {
@@ -49,17 +50,13 @@ class WallClockHost : public Host {
 class SpeakerTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() /
-           ("zaphive-speaker-" + std::to_string(getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::create_directories(dir_);
+    ASSERT_NE(scratch_.Path(), "");
     StartPc(host_);
   }
   void TearDown() override {
     StopSpeaker();
     unsetenv("SDL_AUDIODRIVER");
     unsetenv("SDL_DISKAUDIOFILE");
-    std::filesystem::remove_all(dir_);
   }
 
   static void PlayShotSequence() {
@@ -75,7 +72,8 @@ class SpeakerTest : public ::testing::Test {
     return true;
   }
 
-  std::filesystem::path dir_;
+  TempDir scratch_;
+  std::filesystem::path dir_ = scratch_.Path();
   WallClockHost host_;
 };
 
