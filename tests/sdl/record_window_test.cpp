@@ -1,0 +1,75 @@
+// A real game recorded in the window and played back from the recording alone, headless, in a
+// fresh folder: the same record file, the same exit status and the same last screen.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+
+#include "tests/sdl/game_window.h"
+#include "tests/sdl/x_session.h"
+#include "tests/support/temp_dir.h"
+#include "tools/png/indexed_png.h"
+
+namespace {
+
+TEST(Recording, AGamePlayedInTheWindowPlaysBackHeadlessToTheSameEnd) {
+  TempDir played;
+  ASSERT_EQ(CopyPictures(played), 9);
+  const std::string recording = played.In("game.zaprec");
+  IndexedImage live_screen;
+  {
+    XServer x;
+    ASSERT_TRUE(x.Ok());
+    Program zaphive(&x, {kZaphive, "--record", recording}, played.Path());
+    const std::string window = x.FindWindow("ZAPHIVE");
+    ASSERT_FALSE(window.empty()) << zaphive.Errors();
+    x.Run("timeout 60 " + kProbe + " firstframe ZAPHIVE 50");
+    const std::string shot = played.In("window.png");
+    // A press where the last bee of the wave lands, the title skipped, the kill at the first turn.
+    x.Run("xdotool " + MoveToPixel(window, 97, 73) + " click 1");
+    x.Run("xdotool key space");
+    const std::string kill_row = AwaitRow(x, window, shot, 25, "Number of Bees killed  1");
+    ASSERT_TRUE(kill_row.starts_with("Number of Bees killed  1")) << kill_row;
+    // Wander a little, then shoot the man and type a name.
+    for (int i = 0; i < 20; ++i) x.Run("xdotool " + MoveToPixel(window, 40 + 11 * i, 30 + 7 * i));
+    x.Run("xdotool " + MoveToPixel(window, 165, 160) + " click 1");
+    x.Run("xdotool type --delay 50 Replay");
+    x.Run("xdotool key Return");
+    const std::string question = AwaitRow(x, window, shot, 21, "Want to try again, push {Y}");
+    ASSERT_TRUE(question.starts_with("Want to try again, push {Y}")) << question;
+    ASSERT_TRUE(WindowScreen(x, window, shot, &live_screen));
+    int status = -1;
+    const auto deadline = std::chrono::steady_clock::now() + kPatient;
+    while (status == -1 && std::chrono::steady_clock::now() < deadline) {
+      x.Run("xdotool key n");
+      status = zaphive.WaitExit(Seconds{2});
+    }
+    ASSERT_EQ(status, 0) << zaphive.Errors();
+  }
+  const std::vector<uint8_t> live_record = ReadFileBytes(played.In("BEEHIGH.SCR"));
+  ASSERT_EQ(live_record.size(), 18u);
+  ASSERT_EQ(std::string(live_record.begin(), live_record.begin() + 6), "Replay");
+
+  // Twice, each in a folder of its own with nothing but the pictures.
+  IndexedImage first_screen;
+  for (int round = 0; round < 2; ++round) {
+    TempDir fresh;
+    ASSERT_EQ(CopyPictures(fresh), 9);
+    // No display at all: the headless replay needs none.
+    Program replay(
+        nullptr,
+        {kZaphive, "--replay", recording, "--headless", "--final-screen", fresh.In("final.png")},
+        fresh.Path(), {"DISPLAY="});
+    EXPECT_EQ(replay.WaitExit(kPatient), 0) << replay.Errors();
+    ASSERT_EQ(replay.Lines().size(), 1u);
+    EXPECT_TRUE(replay.Lines()[0].starts_with("replayed ")) << replay.Lines()[0];
+    EXPECT_EQ(ReadFileBytes(fresh.In("BEEHIGH.SCR")), live_record);
+    IndexedImage final_screen;
+    ASSERT_EQ(ReadIndexedPng(fresh.In("final.png"), &final_screen), "");
+    EXPECT_EQ(final_screen.pixels, live_screen.pixels) << "round " << round;
+    if (round == 0) first_screen = final_screen;
+    EXPECT_EQ(final_screen.pixels, first_screen.pixels);
+  }
+}
+
+}  // namespace
