@@ -1,6 +1,7 @@
 // A real game recorded in the window and played back from the recording alone, headless, in a
 // fresh folder: the same record file, the same exit status and the same last screen.
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <chrono>
 #include <string>
@@ -73,3 +74,56 @@ TEST(Recording, AGamePlayedInTheWindowPlaysBackHeadlessToTheSameEnd) {
 }
 
 }  // namespace
+
+// However the program ends, what it recorded plays back: a SIGTERM is recorded as the end it
+// is, and a program killed outright leaves a recording that plays up to where it stopped.
+struct EndCase {
+  const char* name;
+  int signal;
+  int replay_status;
+  const char* replay_error;  // on standard error, or "" for nothing
+};
+
+class RecordingEnd : public ::testing::TestWithParam<EndCase> {};
+
+TEST_P(RecordingEnd, LeavesARecordingThatPlaysBack) {
+  const EndCase& c = GetParam();
+  TempDir played;
+  ASSERT_EQ(CopyPictures(played), 9);
+  const std::string recording = played.In("game.zaprec");
+  {
+    XServer x;
+    ASSERT_TRUE(x.Ok());
+    Program zaphive(&x, {kZaphive, "--record", recording}, played.Path());
+    const std::string window = x.FindWindow("ZAPHIVE");
+    ASSERT_FALSE(window.empty()) << zaphive.Errors();
+    x.Run("timeout 60 " + kProbe + " firstframe ZAPHIVE 50");
+    x.Run("xdotool " + MoveToPixel(window, 97, 73) + " click 1");
+    x.Run("xdotool key space");
+    // The wave flies in for 3.8 s, well past the once-a-second flush; the kill follows.
+    const std::string shot = played.In("window.png");
+    const std::string row = AwaitRow(x, window, shot, 25, "Number of Bees killed  1");
+    ASSERT_TRUE(row.starts_with("Number of Bees killed  1")) << row;
+    for (int i = 0; i < 10; ++i) x.Run("xdotool " + MoveToPixel(window, 60 + 9 * i, 40 + 5 * i));
+    kill(zaphive.Pid(), c.signal);
+    zaphive.WaitExit(kPatient);
+  }
+  TempDir fresh;
+  ASSERT_EQ(CopyPictures(fresh), 9);
+  Program replay(nullptr, {kZaphive, "--replay", recording, "--headless"}, fresh.Path(),
+                 {"DISPLAY="});
+  EXPECT_EQ(replay.WaitExit(kPatient), c.replay_status);
+  const std::string errors = replay.Errors();
+  if (*c.replay_error == '\0') {
+    EXPECT_EQ(errors, "");
+  } else {
+    EXPECT_NE(errors.find(c.replay_error), std::string::npos) << errors;
+  }
+  EXPECT_TRUE(ReadFileBytes(fresh.In("BEEHIGH.SCR")).empty()) << "no game got to its record";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, RecordingEnd,
+    ::testing::Values(EndCase{"Sigterm", SIGTERM, 0, ""}, EndCase{"Sigint", SIGINT, 0, ""},
+                      EndCase{"Sigkill", SIGKILL, 4, "the recording ended before the game did"}),
+    [](const auto& info) { return std::string(info.param.name); });
