@@ -49,6 +49,22 @@ std::string AwaitRow(const XServer& x, const std::string& window, const std::str
   return seen;
 }
 
+bool AwaitText(const XServer& x, const std::string& window, const std::string& shot,
+               const std::string& text, bool present) {
+  const auto deadline = std::chrono::steady_clock::now() + kPatient;
+  do {
+    IndexedImage screen;
+    if (!WindowScreen(x, window, shot, &screen)) continue;
+    bool found = false;
+    for (int row = 1; row <= 25 && !found; ++row) {
+      found = RowText(TextScreen{screen.pixels.data(), 320, 200, 8}, row).find(text) !=
+              std::string::npos;
+    }
+    if (found == present) return true;
+  } while (std::chrono::steady_clock::now() < deadline);
+  return false;
+}
+
 std::string MoveToPixel(const std::string& window, int px, int py) {
   return "mousemove --window " + window + " " + std::to_string(px * 3 + 1) + " " +
          std::to_string((py * 36 + 18) / 10);

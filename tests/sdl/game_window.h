@@ -26,6 +26,11 @@ bool WindowScreen(const XServer& x, const std::string& window, const std::string
 std::string AwaitRow(const XServer& x, const std::string& window, const std::string& shot, int row,
                      const std::string& text);
 
+// Reads the window until some text row holds `text` (with present false: until none does) or
+// the time runs out; true when it came to be.
+bool AwaitText(const XServer& x, const std::string& window, const std::string& shot,
+               const std::string& text, bool present = true);
+
 // The xdotool words that move the pointer to pixel (px, py) of the 320x200 screen in the default
 // 960x720 window.
 std::string MoveToPixel(const std::string& window, int px, int py);

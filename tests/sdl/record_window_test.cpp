@@ -4,6 +4,7 @@
 #include <signal.h>
 
 #include <chrono>
+#include <ostream>
 #include <string>
 
 #include "tests/sdl/game_window.h"
@@ -83,6 +84,10 @@ struct EndCase {
   int replay_status;
   const char* replay_error;  // on standard error, or "" for nothing
 };
+
+void PrintTo(const EndCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class RecordingEnd : public ::testing::TestWithParam<EndCase> {};
 
