@@ -4,6 +4,7 @@
 #include <signal.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <ostream>
 #include <string>
 
@@ -54,6 +55,7 @@ TEST(Recording, AGamePlayedInTheWindowPlaysBackHeadlessToTheSameEnd) {
 
   // Twice, each in a folder of its own with nothing but the pictures.
   IndexedImage first_screen;
+  double played_seconds = 0;
   for (int round = 0; round < 2; ++round) {
     TempDir fresh;
     ASSERT_EQ(CopyPictures(fresh), 9);
@@ -71,7 +73,22 @@ TEST(Recording, AGamePlayedInTheWindowPlaysBackHeadlessToTheSameEnd) {
     EXPECT_EQ(final_screen.pixels, live_screen.pixels) << "round " << round;
     if (round == 0) first_screen = final_screen;
     EXPECT_EQ(final_screen.pixels, first_screen.pixels);
+    if (round == 0) played_seconds = std::atof(replay.Lines()[0].c_str() + 9);
   }
+
+  // In the window it keeps the recorded pace, and ends the same way.
+  TempDir shown;
+  ASSERT_EQ(CopyPictures(shown), 9);
+  XServer x;
+  ASSERT_TRUE(x.Ok());
+  const auto started = std::chrono::steady_clock::now();
+  Program replay(&x, {kZaphive, "--replay", recording}, shown.Path());
+  EXPECT_EQ(replay.WaitExit(kPatient), 0) << replay.Errors();
+  const double took =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  EXPECT_GT(played_seconds, 4.0);
+  EXPECT_GE(took, played_seconds) << "the window's replay ran ahead of the game it shows";
+  EXPECT_EQ(ReadFileBytes(shown.In("BEEHIGH.SCR")), live_record);
 }
 
 }  // namespace
