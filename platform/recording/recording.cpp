@@ -11,10 +11,11 @@
 
 namespace {
 
-constexpr int kShapeClock = 1;
-constexpr int kShapeTicks = 2;
-constexpr int kEventCountShift = 2;
-constexpr int kEventCountInShape = 63;  // this many or more: the count follows as a varint
+constexpr int kShapeOneStep = 1;  // the clock moved one step: the usual case costs no byte
+constexpr int kShapeSteps = 2;    // the clock moved by a varint of steps
+constexpr int kShapeTicks = 4;
+constexpr int kEventCountShift = 3;
+constexpr int kEventCountInShape = 31;  // this many or more: the count follows as a varint
 constexpr int kMaxVarintBytes = 9;
 // Once a second of game time whatever is buffered goes to the file.
 constexpr int64_t kFlushEverySteps = 18;
@@ -130,12 +131,15 @@ void RecordingWriter::Poll(const PollRecord& poll) {
   PutVarint(static_cast<uint64_t>(idle_polls_));
   idle_polls_ = 0;
   const size_t count = poll.events.size();
-  int shape = (steps != 0 ? kShapeClock : 0) | (poll.tone_ticks != 0 ? kShapeTicks : 0);
+  int shape = (steps == 1   ? kShapeOneStep
+               : steps != 0 ? kShapeSteps
+                            : 0) |
+              (poll.tone_ticks != 0 ? kShapeTicks : 0);
   shape |= static_cast<int>(std::min<size_t>(count, kEventCountInShape)) << kEventCountShift;
   Put(static_cast<uint8_t>(shape));
   if (count >= kEventCountInShape) PutVarint(count);
   // The clock of a running program never goes back.
-  if (steps != 0) PutVarint(static_cast<uint64_t>(steps));
+  if (steps > 1) PutVarint(static_cast<uint64_t>(steps));
   if (poll.tone_ticks != 0) PutVarint(static_cast<uint64_t>(poll.tone_ticks));
   for (const HostEvent& e : poll.events) {
     switch (e.kind) {
@@ -226,10 +230,12 @@ std::string ParseRecording(const uint8_t* data, size_t size, Recording* out) {
     }
     PollRecord poll;
     uint64_t steps = 0, ticks = 0;
-    if ((shape & kShapeClock) && !in.Varint(&steps, &overlong)) return overlong ? damaged : cut;
+    if ((shape & kShapeOneStep) && (shape & kShapeSteps)) return damaged;
+    if (shape & kShapeOneStep) steps = 1;
+    if ((shape & kShapeSteps) && !in.Varint(&steps, &overlong)) return overlong ? damaged : cut;
     if ((shape & kShapeTicks) && !in.Varint(&ticks, &overlong)) return overlong ? damaged : cut;
     if (idle > kMaxIdlePolls) return damaged;
-    if (((shape & kShapeClock) && steps == 0) || ((shape & kShapeTicks) && ticks == 0)) {
+    if (((shape & kShapeSteps) && steps < 2) || ((shape & kShapeTicks) && ticks == 0)) {
       return damaged;
     }
     if (steps > static_cast<uint64_t>(INT64_MAX / 4) - static_cast<uint64_t>(clock) ||

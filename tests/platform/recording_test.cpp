@@ -63,9 +63,9 @@ TEST(Recording, WhatIsWrittenIsReadBack) {
 // Bytes of a small valid recording, header and two records.
 std::vector<uint8_t> ValidBytes() {
   std::vector<uint8_t> b(kRecordingMagic, kRecordingMagic + 8);
-  b.insert(b.end(), {kRecordingVersion, 0, 0x05});                // not interactive, start index 5
-  b.insert(b.end(), {0x00, 0x01, 0x01});                          // the clock moves a step
-  b.insert(b.end(), {0x03, 0x04 | 0x02, 0x02, 0x06, 'x', 0x00});  // 2 ticks and a key
+  b.insert(b.end(), {kRecordingVersion, 0, 0x05});  // not interactive, start index 5
+  b.insert(b.end(), {0x00, 0x02, 0x03});            // the clock moves three steps
+  b.insert(b.end(), {0x03, 0x08 | 0x04 | 0x01, 0x02, 0x06, 'x', 0x00});  // a step, 2 ticks, a key
   return b;
 }
 
@@ -111,7 +111,8 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"CutInARecord", Cut(kValid, kValid.size() - 1), "cut off in record 2"},
         RefusalCase{"UnknownEventKind", With(kValid, kValid.size() - 3, 0x7F),
                     "damaged in record 2"},
-        RefusalCase{"ZeroStepsSaid", With(kValid, 13, 0x00), "damaged in record 1"},
+        RefusalCase{"OneStepSaidAsMore", With(kValid, 13, 0x01), "damaged in record 1"},
+        RefusalCase{"OneStepAndMore", With(kValid, 12, 0x03), "damaged in record 1"},
         RefusalCase{"OverlongVarint",
                     [] {
                       std::vector<uint8_t> b = Cut(ValidBytes(), 11);
@@ -127,7 +128,7 @@ TEST(Recording, AFileCutBetweenRecordsIsValid) {
   const std::vector<uint8_t> b = Cut(kValid, 14);
   ASSERT_EQ(ParseRecording(b.data(), b.size(), &read), "");
   ASSERT_EQ(read.polls.size(), 1u);
-  EXPECT_EQ(read.polls[0].clock_index, 6);
+  EXPECT_EQ(read.polls[0].clock_index, 8);
 }
 
 TEST(Recording, OnlyARegularFileIsRead) {
