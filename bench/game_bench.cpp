@@ -11,6 +11,7 @@
 #include "bees/bees.h"
 #include "game/game.h"
 #include "game/game_state.h"
+#include "platform/fatal.h"
 #include "platform/machine.h"
 #include "platform/mouse_driver.h"
 #include "platform/pictures.h"
@@ -162,6 +163,9 @@ void BM_WholeGameTenWaves(benchmark::State& state) {
       StartGame();
     } catch (const ProgramEnd&) {
       state.SkipWithError("the game ended the program");
+      break;
+    } catch (const FatalErrorRaised&) {
+      state.SkipWithError("the game failed");
       break;
     }
     simulated += static_cast<double>(host.Elapsed()) / SimHost::kNanosPerSecond;

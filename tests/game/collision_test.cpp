@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "bees/bees.h"
+#include "platform/fatal.h"
+#include "platform/fatal_report.h"
 #include "platform/machine.h"
 #include "platform/picture_buffer.h"
 #include "platform/program_end.h"
@@ -94,9 +96,9 @@ TEST_P(CollisionTest, DecidesOnTheBitsOfEachGroup) {
   int result = -100;
   try {
     result = SpriteCollides(object, backdrop);
-  } catch (const ProgramEnd& end) {
-    result = -end.error_code;
-    EXPECT_EQ(end.status, 6);
+  } catch (const FatalErrorRaised& fatal) {
+    result = -fatal.code;
+    EXPECT_EQ(ReportFatalError(fatal), 6);
   }
   EXPECT_EQ(result, c.expected) << c.name;
 }

@@ -11,6 +11,8 @@
 #include "game/game.h"
 #include "game/game_state.h"
 #include "game/high_score_file.h"
+#include "platform/fatal.h"
+#include "platform/fatal_report.h"
 #include "platform/keyboard_queue.h"
 #include "platform/machine.h"
 #include "platform/program_end.h"
@@ -64,6 +66,9 @@ class GameOverTest : public ::testing::Test {
     } catch (const ProgramEnd& end) {
       outcome.status = end.status;
       outcome.error_code = end.error_code;
+    } catch (const FatalErrorRaised& fatal) {
+      outcome.status = ReportFatalError(fatal);
+      outcome.error_code = fatal.code;
     }
     return outcome;
   }

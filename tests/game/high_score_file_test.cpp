@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "game/game_state.h"
+#include "platform/fatal.h"
 #include "platform/machine.h"
 #include "platform/program_end.h"
 #include "platform/screen.h"
@@ -33,8 +34,8 @@ int CodeOf(const std::function<void()>& operation) {
   try {
     operation();
     return 0;
-  } catch (const ProgramEnd& end) {
-    return end.error_code;
+  } catch (const FatalErrorRaised& fatal) {
+    return fatal.code;
   }
 }
 

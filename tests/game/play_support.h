@@ -20,6 +20,8 @@
 #include "game/game.h"
 #include "game/game_state.h"
 #include "platform/clock.h"
+#include "platform/fatal.h"
+#include "platform/fatal_report.h"
 #include "platform/font.h"
 #include "platform/machine.h"
 #include "platform/mouse_driver.h"
@@ -152,12 +154,15 @@ inline void PressOnBee(int i) {
   Press(2 * (static_cast<int>(BeeX[i]) + 7), static_cast<int>(BeeY[i]) + 7);
 }
 
-// Runs part of the game; returns how the program ended, if it did.
+// Runs part of the game; returns how the program ended, if it did. A fatal error is reported
+// as the program's top handler does.
 inline std::optional<ProgramEnd> RunPart(const std::function<void()>& part) {
   try {
     part();
   } catch (const ProgramEnd& end) {
     return end;
+  } catch (const FatalErrorRaised& fatal) {
+    return ProgramEnd{ReportFatalError(fatal), fatal.code};
   }
   return std::nullopt;
 }

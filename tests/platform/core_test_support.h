@@ -8,18 +8,23 @@
 #include <optional>
 #include <string>
 
+#include "platform/fatal.h"
+#include "platform/fatal_report.h"
 #include "platform/font.h"
 #include "platform/machine.h"
 #include "platform/program_end.h"
 #include "platform/screen.h"
 #include "platform/sim/sim_host.h"
 
-// Runs the call; the ProgramEnd it threw, or nothing when it returned.
+// Runs the call; the ProgramEnd it threw, or nothing when it returned. A fatal error is
+// reported as the program's top handler does, and ends with the status the report gives.
 inline std::optional<ProgramEnd> EndOf(const std::function<void()>& call) {
   try {
     call();
   } catch (const ProgramEnd& end) {
     return end;
+  } catch (const FatalErrorRaised& fatal) {
+    return ProgramEnd{ReportFatalError(fatal), fatal.code};
   }
   return std::nullopt;
 }

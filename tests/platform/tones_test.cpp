@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "platform/clock.h"
+#include "platform/fatal.h"
+#include "platform/fatal_report.h"
 #include "platform/keyboard_queue.h"
 #include "platform/machine.h"
 #include "platform/program_end.h"
@@ -178,9 +180,9 @@ TEST_F(TonesTest, OutOfRangeCallsAreIllegalFunctionCalls) {
     try {
       PlayTone(c.frequency, c.duration);
       ADD_FAILURE() << c.frequency << " Hz, " << c.duration << " was accepted";
-    } catch (const ProgramEnd& end) {
-      EXPECT_EQ(end.error_code, 5) << c.frequency << " Hz, " << c.duration;
-      EXPECT_NE(end.status, 0);
+    } catch (const FatalErrorRaised& fatal) {
+      EXPECT_EQ(fatal.code, 5) << c.frequency << " Hz, " << c.duration;
+      EXPECT_NE(ReportFatalError(fatal), 0);
     }
     EXPECT_FALSE(Tones().TimerRunning());
   }
