@@ -31,7 +31,7 @@
 #include "platform/screen.h"
 #include "platform/sim/sim_host.h"
 #include "tests/game/child_run.h"
-#include "tests/game/keyboard_script.h"
+#include "tests/game/game_over_run.h"
 #include "tests/game/scratch_dir.h"
 
 namespace {
@@ -150,29 +150,6 @@ TEST(MissingPicture, TheStderrLineNamesTheFile) {
   EXPECT_EQ(run.err, "zaphive: File not found (error 53): GUY3.TNT\n");
 }
 
-// The game-over screen after a game of `kills`, ended as the program's top ends it: the exit
-// status. The name is typed from two seconds on, "n" answers the replay question at five.
-int GameOver(int16_t kills, const std::string& typed) {
-  SimHost host;
-  StartPc(host);
-  ResetGameState();
-  SetScreenMode(ScreenMode::Mode320x200);
-  TotalKills = kills;
-  TypeKeys(host, SimHost::Seconds(2), typed);
-  host.KeyAt(SimHost::Seconds(5), 'n');
-  host.At(SimHost::Seconds(60), [] { throw ProgramEnd{99, 99}; });
-  try {
-    GameOverScreen();
-    return 98;  // a replay was asked for
-  } catch (const ProgramEnd& end) {
-    CloseHighScoreFile();
-    return end.status;
-  } catch (const FatalErrorRaised& fatal) {
-    CloseHighScoreFile();
-    return ReportFatalError(fatal);
-  }
-}
-
 struct RecordCase {
   const char* made;
   Kind kind;
@@ -184,7 +161,7 @@ TEST_P(HostileRecordTest, IsRefusedAtOnceWith75AndNoSecondFileIsMade) {
   const RecordCase& c = GetParam();
   ScratchDir dir;
   Make(c.kind, c.made);
-  const ChildResult run = RunInChild([] { return GameOver(1, "Alice\r"); }, 10);
+  const ChildResult run = RunInChild([] { return RunGameOver(1, "Alice\r"); }, 10);
   EXPECT_EQ(run.Ending(), "75") << KindName(c.kind) << " as " << c.made;
   EXPECT_EQ(run.err, std::string("zaphive: Path/File access error (error 75): ") + c.made + "\n");
   if (std::string(c.made) != "BEEHIGH.SCR") {
@@ -214,12 +191,12 @@ TEST(RecordFallback, ALowerCaseRecordIsUsedAndKept) {
   for (const char* name : {"beehigh.scr", "BeeHigh.Scr"}) {
     ScratchDir dir;
     WriteFileBytes(name, RecordBytes("Old", 5));
-    const ChildResult run = RunInChild([] { return GameOver(9, "Alice\r"); }, 10);
+    const ChildResult run = RunInChild([] { return RunGameOver(9, "Alice\r"); }, 10);
     EXPECT_EQ(run.Ending(), "0") << name << ": " << run.err;
     EXPECT_EQ(ReadFileBytes(name), RecordBytes("Alice", 9)) << name;
     EXPECT_FALSE(fs::exists("BEEHIGH.SCR")) << name;
     // And a game that does not beat it reads it: no name asked, nothing written.
-    const ChildResult second = RunInChild([] { return GameOver(3, ""); }, 10);
+    const ChildResult second = RunInChild([] { return RunGameOver(3, ""); }, 10);
     EXPECT_EQ(second.Ending(), "0") << name << ": " << second.err;
     EXPECT_EQ(ReadFileBytes(name), RecordBytes("Alice", 9)) << name;
     EXPECT_FALSE(fs::exists("BEEHIGH.SCR")) << name;
@@ -230,7 +207,7 @@ TEST(RecordFallback, TheExactNameWinsOverAnotherCase) {
   ScratchDir dir;
   WriteFileBytes("beehigh.scr", RecordBytes("Lower", 50));
   WriteFileBytes("BEEHIGH.SCR", RecordBytes("Upper", 5));
-  const ChildResult run = RunInChild([] { return GameOver(9, "Alice\r"); }, 10);
+  const ChildResult run = RunInChild([] { return RunGameOver(9, "Alice\r"); }, 10);
   EXPECT_EQ(run.Ending(), "0") << run.err;
   EXPECT_EQ(ReadFileBytes("BEEHIGH.SCR"), RecordBytes("Alice", 9));
   EXPECT_EQ(ReadFileBytes("beehigh.scr"), RecordBytes("Lower", 50));
