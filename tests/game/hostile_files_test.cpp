@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <functional>
 #include <iostream>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -104,6 +105,9 @@ struct PictureCase {
   Kind kind;
   int status;
 };
+void PrintTo(const PictureCase& c, std::ostream* os) {
+  *os << KindName(c.kind) << " as " << c.made;
+}
 
 class HostilePictureTest : public ::testing::TestWithParam<PictureCase> {};
 
@@ -154,6 +158,9 @@ struct RecordCase {
   const char* made;
   Kind kind;
 };
+void PrintTo(const RecordCase& c, std::ostream* os) {
+  *os << KindName(c.kind) << " as " << c.made;
+}
 
 class HostileRecordTest : public ::testing::TestWithParam<RecordCase> {};
 

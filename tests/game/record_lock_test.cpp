@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <iostream>
+#include <ostream>
 #include <string>
 
 #include "tests/game/child_run.h"
@@ -66,6 +67,9 @@ struct Order {
   const char* name;
   bool worse_game_waits;  // the game of 0 kills is the one held in its name entry
 };
+void PrintTo(const Order& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class RecordLockTest : public ::testing::TestWithParam<Order> {};
 

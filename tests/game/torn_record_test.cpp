@@ -15,6 +15,7 @@
 #include <cstring>
 #include <filesystem>
 #include <iostream>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -59,6 +60,9 @@ struct LimitCase {
   const char* ending;
   std::vector<uint8_t> after;
 };
+void PrintTo(const LimitCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class SizeLimitTest : public ::testing::TestWithParam<LimitCase> {};
 

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <ostream>
 #include <source_location>
 #include <string>
 
@@ -46,6 +47,9 @@ struct LayoutCase {
   int code;
   std::vector<std::string> rows;
 };
+void PrintTo(const LayoutCase& c, std::ostream* os) {
+  *os << "error " << c.code << (c.mode == ScreenMode::Mode320x200 ? " in 40 columns" : " in 80");
+}
 
 class FatalReportLayout : public PoweredOn, public testing::WithParamInterface<LayoutCase> {};
 
