@@ -66,7 +66,8 @@ void Lock(int operation) {
     FatalError(kPermissionDenied, high_score_name);
 }
 
-// The record's bytes as the file holds them now, zeros past its end; the count it holds.
+// The record's bytes as the file holds them now, zeros past its end; the count it holds, or -1
+// with errno set when the system refuses the read.
 int ReadRecordBytes(uint8_t bytes[kRecordBytes]) {
   std::memset(bytes, 0, kRecordBytes);
   int done = 0;
@@ -74,7 +75,7 @@ int ReadRecordBytes(uint8_t bytes[kRecordBytes]) {
     const ssize_t n = pread(high_score_fd, bytes + done, kRecordBytes - done, done);
     if (n < 0) {
       if (errno == EINTR) continue;
-      FatalError(RefusalCode(errno), high_score_name);
+      return -1;
     }
     if (n == 0) break;  // a short file: the rest of the record stays zero
     done += static_cast<int>(n);
@@ -145,7 +146,7 @@ void OpenHighScoreFile() {
 void ReadHighScore() {
   uint8_t bytes[kRecordBytes];
   Lock(LOCK_SH);
-  ReadRecordBytes(bytes);
+  if (ReadRecordBytes(bytes) < 0) FatalError(RefusalCode(errno), high_score_name);
   UnlockFile(high_score_fd);
   std::memcpy(HighScoreRecord.HighName, bytes, sizeof HighScoreRecord.HighName);
   HighScoreRecord.HighScore = ScoreIn(bytes);
@@ -165,6 +166,10 @@ bool WriteRecord(bool only_if_better) {
   Lock(LOCK_EX);
   uint8_t before[kRecordBytes];
   const int length_before = ReadRecordBytes(before);
+  // A file opened for writing only cannot be read back: written as it is, with nothing to
+  // put back.
+  if (length_before < 0 && (only_if_better || errno != EBADF))
+    FatalError(RefusalCode(errno), high_score_name);
   if (only_if_better && !(ScoreIn(before) < HighScoreRecord.HighScore)) {
     UnlockFile(high_score_fd);
     return false;
@@ -172,7 +177,7 @@ bool WriteRecord(bool only_if_better) {
   const ssize_t n = WriteAt0(bytes, kRecordBytes);
   if (n < 0) FatalError(IsDiskFull(errno) ? kDiskFull : RefusalCode(errno), high_score_name);
   if (n < kRecordBytes) {
-    PutBack(before, length_before, static_cast<int>(n));
+    if (length_before >= 0) PutBack(before, length_before, static_cast<int>(n));
     FatalError(kDiskFull, high_score_name);
   }
   Flush();
