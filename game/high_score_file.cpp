@@ -110,7 +110,7 @@ void Flush() {
   for (;;) {
     if (fsync(high_score_fd) == 0) return;
     if (errno == EINTR) continue;
-    // Devices that cannot be synchronized (EINVAL) have nothing to flush.
+    // A file system that cannot synchronize (EINVAL) has nothing to flush.
     if (errno == EINVAL) return;
     FatalError(IsDiskFull(errno) ? kDiskFull : kPathFileAccessError, high_score_name);
   }
