@@ -14,7 +14,7 @@
 #include <cstring>
 #include <string>
 
-#include "game/game_state.h"
+#include "game/shared/game_state.h"
 #include "platform/fatal.h"
 #include "platform/files.h"
 

@@ -2,12 +2,12 @@
 // The normal end and a close arrive here as ProgramEnd, every failure as FatalErrorRaised; this
 // is the one place that reports a failure.
 #include "game/game.h"
-#include "game/game_state.h"
 #include "game/high_score_file.h"
+#include "game/shared/game_state.h"
+#include "game/shared/pictures.h"
 #include "platform/fatal.h"
 #include "platform/fatal_report.h"
-#include "platform/machine.h"
-#include "platform/pictures.h"
+#include "platform/power_on.h"
 #include "platform/program_end.h"
 
 int RunZaphive(Host& host) {

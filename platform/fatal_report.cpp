@@ -3,8 +3,8 @@
 #include <cstdio>
 
 #include "platform/clock.h"
+#include "platform/host_attachment.h"
 #include "platform/keyboard_queue.h"
-#include "platform/machine.h"
 #include "platform/program_end.h"
 #include "platform/text.h"
 

@@ -12,7 +12,7 @@
 #include <csignal>
 #include <thread>
 
-#include "platform/machine.h"
+#include "platform/host_attachment.h"
 
 namespace {
 

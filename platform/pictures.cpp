@@ -11,37 +11,11 @@
 #include "platform/fatal.h"
 #include "platform/files.h"
 #include "platform/pictures_internal.h"
-#include "platform/screen.h"
-
-PictureBuffer AIM, BEE1, BEE, BEE2, BeeBackdrop, BEE3, POW, BlankTile, GUY2, GUY3, STUNG,
-    ManBackdrop;
 
 namespace {
 
 constexpr int kHeaderBytes = 7;
-constexpr int kManBackdropBound = 481;  // GUY2's bound, not sized by its own capture
-
-// One loaded picture: its buffer, the scratch buffer created right after it (if any), its size.
-struct LoadStep {
-  PictureBuffer* buffer;
-  PictureBuffer* companion;
-  int width;
-  int height;
-  const char* file;
-};
-
-const LoadStep kLoadSteps[] = {
-    {&AIM, nullptr, 4, 4, "AIM.TNT"},         {&BEE1, nullptr, 18, 11, "BEE1.TNT"},
-    {&BEE, nullptr, 18, 13, "BEE.TNT"},       {&BEE2, &BeeBackdrop, 15, 15, "BEE2.TNT"},
-    {&BEE3, nullptr, 15, 15, "BEE3.TNT"},     {&POW, &BlankTile, 15, 15, "POW.TNT"},
-    {&GUY2, nullptr, 35, 48, "GUY2.TNT"},     {&GUY3, nullptr, 35, 33, "GUY3.TNT"},
-    {&STUNG, nullptr, 317, 197, "STUNG.TNT"},
-};
-
-// Every array has room for twice the picture it holds.
-int BoundFor(int width, int height) {
-  return PictureBytes(width, height) / 2 - 1;
-}
+std::span<PictureBuffer* const> g_picture_memory;
 
 bool IsDirectory(const std::string& path) {
   struct stat st;
@@ -108,11 +82,12 @@ ssize_t ReadFully(int fd, uint8_t* out, std::size_t n) {
 
 }  // namespace
 
+void SetPictureMemory(std::span<PictureBuffer* const> buffers) {
+  g_picture_memory = buffers;
+}
+
 void EmptyPictureBuffers() {
-  for (PictureBuffer* b : {&AIM, &BEE1, &BEE, &BEE2, &BeeBackdrop, &BEE3, &POW, &BlankTile, &GUY2,
-                           &GUY3, &STUNG, &ManBackdrop}) {
-    *b = PictureBuffer();
-  }
+  for (PictureBuffer* b : g_picture_memory) *b = PictureBuffer();
 }
 
 void LoadPictureFile(const char* name, PictureBuffer& buffer) {
@@ -127,19 +102,4 @@ void LoadPictureFile(const char* name, PictureBuffer& buffer) {
   if (length > 0 && ReadFully(file.fd, buffer.Bytes() + 4, length) != static_cast<ssize_t>(length))
     CloseAndFail(file, kBadFileMode);
   close(file.fd);
-}
-
-void LoadPictures() {
-  SetScreenMode(ScreenMode::Mode640x350);
-  ClearScreen();
-  for (const LoadStep& step : kLoadSteps) {
-    const int bound = BoundFor(step.width, step.height);
-    step.buffer->Create(bound);
-    if (step.companion) step.companion->Create(bound);
-    // The capture of the blank screen writes the size header the file itself does not carry.
-    CapturePicture(0, 0, step.width - 1, step.height - 1, *step.buffer);
-    LoadPictureFile(step.file, *step.buffer);
-  }
-  ManBackdrop.Create(kManBackdropBound);
-  CapturePicture(75, 75, 89, 89, BlankTile);
 }

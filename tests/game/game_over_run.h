@@ -7,11 +7,11 @@
 #include <string>
 
 #include "game/game.h"
-#include "game/game_state.h"
 #include "game/high_score_file.h"
+#include "game/shared/game_state.h"
 #include "platform/fatal.h"
 #include "platform/fatal_report.h"
-#include "platform/machine.h"
+#include "platform/power_on.h"
 #include "platform/program_end.h"
 #include "platform/screen.h"
 #include "platform/sim/sim_host.h"

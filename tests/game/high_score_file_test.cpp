@@ -15,13 +15,14 @@
 #include <string>
 #include <vector>
 
-#include "game/game_state.h"
-#include "platform/fatal.h"
-#include "platform/machine.h"
+#include "game/shared/game_state.h"
+#include "platform/power_on.h"
 #include "platform/program_end.h"
 #include "platform/screen.h"
 #include "platform/sim/sim_host.h"
-#include "tests/game/scratch_dir.h"
+#include "tests/game/record_bytes.h"
+#include "tests/support/run_until_end.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -31,12 +32,8 @@ constexpr uid_t kNobody = 65534;
 
 // 0 when the operation returned, else the code the program ended with.
 int CodeOf(const std::function<void()>& operation) {
-  try {
-    operation();
-    return 0;
-  } catch (const FatalErrorRaised& fatal) {
-    return fatal.code;
-  }
+  const std::optional<ProgramEnd> end = RunUntilEnd(operation);
+  return end ? end->error_code : 0;
 }
 
 std::string RecordSummary() {
@@ -106,7 +103,7 @@ class HighScoreFileTest : public ::testing::Test {
   }
   void TearDown() override { CloseHighScoreFile(); }
 
-  ScratchDir dir;
+  TempDir dir{TempDir::kMakeCurrent};
   SimHost sim;
 };
 

@@ -21,19 +21,20 @@
 #include <vector>
 
 #include "game/game.h"
-#include "game/game_state.h"
 #include "game/high_score_file.h"
+#include "game/shared/game_state.h"
 #include "platform/fatal.h"
 #include "platform/fatal_report.h"
-#include "platform/machine.h"
 #include "platform/picture_buffer.h"
 #include "platform/pictures.h"
+#include "platform/power_on.h"
 #include "platform/program_end.h"
 #include "platform/screen.h"
 #include "platform/sim/sim_host.h"
 #include "tests/game/child_run.h"
 #include "tests/game/game_over_run.h"
-#include "tests/game/scratch_dir.h"
+#include "tests/game/record_bytes.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -113,7 +114,7 @@ class HostilePictureTest : public ::testing::TestWithParam<PictureCase> {};
 
 TEST_P(HostilePictureTest, IsRefusedAtOnceWithOneLineNamingIt) {
   const PictureCase& c = GetParam();
-  ScratchDir dir;
+  TempDir dir(TempDir::kMakeCurrent);
   ASSERT_EQ(CopyShippedPictures(), 9);
   fs::remove(c.file);
   Make(c.kind, c.made);
@@ -146,7 +147,7 @@ INSTANTIATE_TEST_SUITE_P(Pictures, HostilePictureTest,
                          });
 
 TEST(MissingPicture, TheStderrLineNamesTheFile) {
-  ScratchDir dir;
+  TempDir dir(TempDir::kMakeCurrent);
   ASSERT_EQ(CopyShippedPictures(), 9);
   fs::remove("GUY3.TNT");
   const ChildResult run = RunInChild(WholeProgramClosedAtOnce, 10);
@@ -166,7 +167,7 @@ class HostileRecordTest : public ::testing::TestWithParam<RecordCase> {};
 
 TEST_P(HostileRecordTest, IsRefusedAtOnceWith75AndNoSecondFileIsMade) {
   const RecordCase& c = GetParam();
-  ScratchDir dir;
+  TempDir dir(TempDir::kMakeCurrent);
   Make(c.kind, c.made);
   const ChildResult run = RunInChild([] { return RunGameOver(1, "Alice\r"); }, 10);
   EXPECT_EQ(run.Ending(), "75") << KindName(c.kind) << " as " << c.made;
@@ -196,7 +197,7 @@ INSTANTIATE_TEST_SUITE_P(Record, HostileRecordTest,
 // An existing record under another case is the record: read, beaten, rewritten in place.
 TEST(RecordFallback, ALowerCaseRecordIsUsedAndKept) {
   for (const char* name : {"beehigh.scr", "BeeHigh.Scr"}) {
-    ScratchDir dir;
+    TempDir dir(TempDir::kMakeCurrent);
     WriteFileBytes(name, RecordBytes("Old", 5));
     const ChildResult run = RunInChild([] { return RunGameOver(9, "Alice\r"); }, 10);
     EXPECT_EQ(run.Ending(), "0") << name << ": " << run.err;
@@ -211,7 +212,7 @@ TEST(RecordFallback, ALowerCaseRecordIsUsedAndKept) {
 }
 
 TEST(RecordFallback, TheExactNameWinsOverAnotherCase) {
-  ScratchDir dir;
+  TempDir dir(TempDir::kMakeCurrent);
   WriteFileBytes("beehigh.scr", RecordBytes("Lower", 50));
   WriteFileBytes("BEEHIGH.SCR", RecordBytes("Upper", 5));
   const ChildResult run = RunInChild([] { return RunGameOver(9, "Alice\r"); }, 10);
@@ -223,7 +224,7 @@ TEST(RecordFallback, TheExactNameWinsOverAnotherCase) {
 // A picture file that grows while it is loaded: only the L bytes its header promised are read,
 // the rest of the array stays zero, however much is appended meanwhile.
 TEST(GrowingPicture, IsReadOnlyUpToWhatItsHeaderPromised) {
-  ScratchDir dir;
+  TempDir dir(TempDir::kMakeCurrent);
   SimHost host;
   StartPc(host);
   constexpr int kLength = 16;

@@ -13,8 +13,9 @@
 
 #include "tests/game/child_run.h"
 #include "tests/game/game_over_run.h"
-#include "tests/game/scratch_dir.h"
-#include "tests/game/screen_reading.h"
+#include "tests/game/record_bytes.h"
+#include "tests/support/screen_text.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -58,7 +59,7 @@ std::function<int()> Game(int16_t kills, const std::string& name,
                           const std::function<void()>& in_entry = {}) {
   return [=] {
     const int status = RunGameOver(kills, name + "\r", in_entry);
-    std::printf("%d\n%s", status, RowText(13).c_str());
+    std::printf("%d\n%s", status, FullRowText(13).c_str());
     return status;
   };
 }
@@ -76,7 +77,7 @@ class RecordLockTest : public ::testing::TestWithParam<Order> {};
 // A record of -1: "Alice" with 1 kill and "Bob" with 0 both beat it and both are asked for a
 // name. One game is held in its name entry while the other plays to its end.
 TEST_P(RecordLockTest, TheBetterRecordIsKeptAndBothGamesShowIt) {
-  ScratchDir dir;
+  TempDir dir(TempDir::kMakeCurrent);
   const std::vector<uint8_t> before = RecordBytes("Nobody", -1);
   WriteFileBytes("BEEHIGH.SCR", before);
   Handshake handshake;
@@ -106,7 +107,7 @@ INSTANTIATE_TEST_SUITE_P(BothOrders, RecordLockTest,
                          [](const testing::TestParamInfo<Order>& info) { return info.param.name; });
 
 TEST(RecordLock, AFileKeptLockedByAnotherProgramEndsTheGameWith70) {
-  ScratchDir dir;
+  TempDir dir(TempDir::kMakeCurrent);
   WriteFileBytes("BEEHIGH.SCR", RecordBytes("Old", 5));
   const int fd = open("BEEHIGH.SCR", O_RDONLY);
   ASSERT_GE(fd, 0);
@@ -119,7 +120,7 @@ TEST(RecordLock, AFileKeptLockedByAnotherProgramEndsTheGameWith70) {
 }
 
 TEST(RecordLock, WaitingForTheLockStillAnswersAClose) {
-  ScratchDir dir;
+  TempDir dir(TempDir::kMakeCurrent);
   WriteFileBytes("BEEHIGH.SCR", RecordBytes("Old", 5));
   const int fd = open("BEEHIGH.SCR", O_RDONLY);
   ASSERT_GE(fd, 0);

@@ -21,7 +21,8 @@
 
 #include "tests/game/child_run.h"
 #include "tests/game/game_over_run.h"
-#include "tests/game/scratch_dir.h"
+#include "tests/game/record_bytes.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -69,7 +70,7 @@ class SizeLimitTest : public ::testing::TestWithParam<LimitCase> {};
 // Alice beats the record with 9 kills under the limit.
 TEST_P(SizeLimitTest, EndsWith61AndLeavesTheRecordWhole) {
   const LimitCase& c = GetParam();
-  ScratchDir dir;
+  TempDir dir(TempDir::kMakeCurrent);
   WriteFileBytes("BEEHIGH.SCR", c.before);
   const rlim_t limit = c.limit;
   const ChildResult run = RunInChild(
@@ -133,9 +134,9 @@ int GameOverOnAFullFileSystem(const std::string& dir, bool record_exists) {
 
 TEST(FullFileSystem, TheWriteEndsWith61AndTheFileStaysEmpty) {
   for (bool record_exists : {true, false}) {
-    ScratchDir dir;
+    TempDir dir(TempDir::kMakeCurrent);
     fs::create_directory("small");
-    const std::string path = (dir.Path() / "small").string();
+    const std::string path = dir.In("small");
     const ChildResult run =
         RunInChild([&] { return GameOverOnAFullFileSystem(path, record_exists); }, 20);
     if (run.status == 77) {
@@ -150,7 +151,7 @@ TEST(FullFileSystem, TheWriteEndsWith61AndTheFileStaysEmpty) {
 }
 
 TEST(InterruptedFsync, IsTriedAgain) {
-  ScratchDir dir;
+  TempDir dir(TempDir::kMakeCurrent);
   WriteFileBytes("BEEHIGH.SCR", RecordBytes("Old", 5));
   g_fsync_interruptions.store(3);
   testing::internal::CaptureStderr();

@@ -9,7 +9,7 @@
 #include <iterator>
 #include <string>
 
-#include "platform/machine.h"
+#include "platform/power_on.h"
 #include "platform/sim/sim_host.h"
 
 namespace {

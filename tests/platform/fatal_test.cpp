@@ -41,7 +41,7 @@ TEST_F(FatalTest, EveryCodeEndsWithItsMessageAndItsCodeAsTheExitStatus) {
   for (const auto& c : cases) {
     PowerOn(ScreenMode::Mode640x350);
     testing::internal::CaptureStderr();
-    const std::optional<ProgramEnd> end = EndOf([&] { FatalError(c.code); });
+    const std::optional<ProgramEnd> end = RunUntilEnd([&] { FatalError(c.code); });
     const std::string err = testing::internal::GetCapturedStderr();
     ASSERT_TRUE(end.has_value());
     EXPECT_EQ(end->status, c.code);
@@ -84,7 +84,7 @@ TEST_F(FatalTest, TheReportFollowsANewLineAndGivesTheFailingLine) {
 
 TEST_F(FatalTest, AFailingOperationReportsOnTheScreenInItsMode) {
   PowerOn(ScreenMode::Mode640x350);
-  const std::optional<ProgramEnd> end = EndOf([] { SetTextColour(16); });
+  const std::optional<ProgramEnd> end = RunUntilEnd([] { SetTextColour(16); });
   ASSERT_TRUE(end.has_value());
   EXPECT_EQ(end->status, 5);
   EXPECT_NE(AddressIn(RowText(2), "Illegal function call"), "") << RowText(2);
@@ -135,7 +135,7 @@ TEST_F(FatalTest, ClosingOrFailingDuringTheKeyWaitStillEndsWithTheError) {
       host.At(SimHost::Seconds(1), [] { FatalError(kOverflow); });
     }
     testing::internal::CaptureStderr();
-    const std::optional<ProgramEnd> end = EndOf([] { FatalError(kBadFileMode); });
+    const std::optional<ProgramEnd> end = RunUntilEnd([] { FatalError(kBadFileMode); });
     const std::string err = testing::internal::GetCapturedStderr();
     ASSERT_TRUE(end.has_value());
     EXPECT_EQ(end->status, 54) << close;
@@ -154,7 +154,7 @@ TEST(FatalInTextMode, EndsWithoutAScreenToWriteOn) {
 }
 
 TEST(EndProgram, IsTheNormalEndWithStatusZero) {
-  const std::optional<ProgramEnd> end = EndOf([] { EndProgram(); });
+  const std::optional<ProgramEnd> end = RunUntilEnd([] { EndProgram(); });
   ASSERT_TRUE(end.has_value());
   EXPECT_EQ(end->status, 0);
   EXPECT_EQ(end->error_code, 0);

@@ -6,16 +6,16 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/clock.h"
-#include "platform/fatal.h"
-#include "platform/fatal_report.h"
 #include "platform/keyboard_queue.h"
-#include "platform/machine.h"
+#include "platform/power_on.h"
 #include "platform/program_end.h"
 #include "platform/sim/sim_host.h"
+#include "tests/support/run_until_end.h"
 
 namespace {
 
@@ -177,12 +177,12 @@ TEST_F(TonesTest, OutOfRangeCallsAreIllegalFunctionCalls) {
   };
   for (const Case& c : cases) {
     StartPc(host_);
-    try {
-      PlayTone(c.frequency, c.duration);
+    const std::optional<ProgramEnd> end = RunUntilEnd([&] { PlayTone(c.frequency, c.duration); });
+    if (!end) {
       ADD_FAILURE() << c.frequency << " Hz, " << c.duration << " was accepted";
-    } catch (const FatalErrorRaised& fatal) {
-      EXPECT_EQ(fatal.code, 5) << c.frequency << " Hz, " << c.duration;
-      EXPECT_NE(ReportFatalError(fatal), 0);
+    } else {
+      EXPECT_EQ(end->error_code, 5) << c.frequency << " Hz, " << c.duration;
+      EXPECT_NE(end->status, 0);
     }
     EXPECT_FALSE(Tones().TimerRunning());
   }

@@ -13,10 +13,11 @@
 #include <iterator>
 #include <sstream>
 #include <string>
-#include <thread>
 
 #include "platform/screen.h"
 #include "tests/sdl/x_session.h"
+#include "tests/support/golden.h"
+#include "tests/support/screen_text.h"
 #include "tools/png/indexed_png.h"
 
 namespace {
@@ -339,6 +340,44 @@ int CopyPictures(const TempDir& dir) {
   return pictures;
 }
 
+// The 320x200 screen the window shows, read at every pixel centre of a screenshot; false when
+// the window could not be read.
+bool WindowScreen(const XServer& x, const std::string& window, const std::string& shot,
+                  IndexedImage* screen) {
+  x.Run("import -window " + window + " " + shot);
+  IndexedImage image;
+  if (ReadIndexedPng(shot, &image, /*nearest=*/true) != "" || image.width < 320 ||
+      image.height < 200)
+    return false;
+  screen->width = 320;
+  screen->height = 200;
+  screen->pixels.assign(320 * 200, 0);
+  for (int y = 0; y < 200; ++y) {
+    for (int x_pixel = 0; x_pixel < 320; ++x_pixel) {
+      const int wx = (2 * x_pixel + 1) * image.width / 640;
+      const int wy = (2 * y + 1) * image.height / 400;
+      screen->pixels[y * 320 + x_pixel] = image.pixels[wy * image.width + wx];
+    }
+  }
+  return true;
+}
+
+// Reads text row `row` of the window until it starts with `text` or the time runs out;
+// returns the last reading.
+std::string AwaitRow(const XServer& x, const std::string& window, const std::string& shot, int row,
+                     const std::string& text) {
+  std::string seen;
+  const auto deadline = std::chrono::steady_clock::now() + kPatient;
+  do {
+    IndexedImage screen;
+    if (WindowScreen(x, window, shot, &screen)) {
+      seen = RowText(TextScreen{screen.pixels.data(), 320, 200, 8}, row);
+      if (seen.starts_with(text)) break;
+    }
+  } while (std::chrono::steady_clock::now() < deadline);
+  return seen;
+}
+
 TEST(Zaphive, ShowsItsTitleInTheWindowAndClosesWithStatusZero) {
   TempDir dir;
   ASSERT_EQ(CopyPictures(dir), 9) << "the build puts the nine pictures beside the program";
@@ -352,24 +391,19 @@ TEST(Zaphive, ShowsItsTitleInTheWindowAndClosesWithStatusZero) {
 
   // Every pixel centre of the window holds the emulated title screen's colour.
   IndexedImage golden;
-  ASSERT_EQ(ReadIndexedPng(ZAP_SOURCE_DIR "/tests/game/golden/title.png", &golden), "");
-  const std::string shot = dir.Path() + "/window.png";
+  ASSERT_EQ(ReadIndexedPng(GoldenPath("title.png"), &golden), "");
+  ASSERT_EQ(golden.width, 320);
+  ASSERT_EQ(golden.height, 200);
+  const std::string shot = dir.In("window.png");
   int mismatches = -1;
-  for (int attempt = 0; attempt < 20 && mismatches != 0; ++attempt) {
-    x.Run("import -window " + window + " " + shot);
-    IndexedImage image;
-    ASSERT_EQ(ReadIndexedPng(shot, &image, /*nearest=*/true), "");
+  const auto deadline = std::chrono::steady_clock::now() + kPatient;
+  do {
+    IndexedImage screen;
+    ASSERT_TRUE(WindowScreen(x, window, shot, &screen));
     mismatches = 0;
-    for (int y = 0; y < golden.height; ++y) {
-      for (int x_pixel = 0; x_pixel < golden.width; ++x_pixel) {
-        const int wx = (2 * x_pixel + 1) * image.width / (2 * golden.width);
-        const int wy = (2 * y + 1) * image.height / (2 * golden.height);
-        mismatches +=
-            image.pixels[wy * image.width + wx] != golden.pixels[y * golden.width + x_pixel];
-      }
-    }
-    if (mismatches != 0) std::this_thread::sleep_for(std::chrono::milliseconds(250));
-  }
+    for (std::size_t k = 0; k < screen.pixels.size(); ++k)
+      mismatches += screen.pixels[k] != golden.pixels[k];
+  } while (mismatches != 0 && std::chrono::steady_clock::now() < deadline);
   EXPECT_EQ(mismatches, 0) << "pixels of the window that differ from the title screen";
   x.Run(kProbe + " close " + window);
   EXPECT_EQ(zaphive.WaitExit(kPatient), 0) << zaphive.Errors();
@@ -395,15 +429,21 @@ TEST(Zaphive, AKillAShotAtTheManAndATypedNameEndInTheHighScoreFile) {
   x.Run("xdotool " + at(97, 73) + " click 1");  // where bee 3 lands: x 90..104, y 66..80
   x.Run("xdotool key space");
   // The wave's release lasts 69 clock steps (3.8 s); the kill follows at the first turn.
-  std::this_thread::sleep_for(std::chrono::seconds(7));
+  const std::string shot = dir.In("window.png");
+  const std::string kill_row = AwaitRow(x, window, shot, 25, "Number of Bees killed  1");
+  ASSERT_TRUE(kill_row.starts_with("Number of Bees killed  1")) << kill_row;
   x.Run("xdotool " + at(165, 160) + " click 1");  // the man
   x.Run("xdotool type --delay 50 Tester");
   x.Run("xdotool key Return");
-  // Keys before the replay question are thrown away: answer until the program ends.
+  // Keys before the replay question are thrown away: answer once it shows, and again should
+  // the answer have come before the game began to listen.
+  const std::string question = AwaitRow(x, window, shot, 21, "Want to try again, push {Y}");
+  ASSERT_TRUE(question.starts_with("Want to try again, push {Y}")) << question;
   int status = -1;
-  for (int attempt = 0; attempt < 60 && status == -1; ++attempt) {
+  const auto deadline = std::chrono::steady_clock::now() + kPatient;
+  while (status == -1 && std::chrono::steady_clock::now() < deadline) {
     x.Run("xdotool key n");
-    status = zaphive.WaitExit(Seconds{1});
+    status = zaphive.WaitExit(Seconds{2});
   }
   EXPECT_EQ(status, 0) << zaphive.Errors();
 

@@ -1,0 +1,108 @@
+// The one way in on the real host: the window thread posts its input to the link, and the game's
+// host takes it in at its polls, in driver units of the mode the game is in at that moment.
+#include "platform/sdl/window_link.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+#include <vector>
+
+#include "platform/mouse_driver.h"
+#include "platform/power_on.h"
+#include "platform/program_end.h"
+#include "platform/screen.h"
+#include "platform/sdl/sdl_host.h"
+
+namespace {
+
+int16_t PressCount() {
+  int16_t mask, count, x, y;
+  Mouse().PressInfo(0, &mask, &count, &x, &y);
+  return count;
+}
+
+WindowInput At(HostEvent event, double x, double y) {
+  WindowInput in;
+  in.event = event;
+  in.at_point = true;
+  in.window_x = x;
+  in.window_y = y;
+  in.box = WindowBox{0, 0, 960, 720};
+  return in;
+}
+
+// Presses posted from another thread while the game queries are each counted once: the driver
+// changes only at the game's polls.
+TEST(WindowLink, PressesFromTheWindowThreadAreCountedOnce) {
+  WindowLink link;
+  SdlHost host(link, nullptr, false);
+  StartPc(host);
+  SetScreenMode(ScreenMode::Mode320x200);
+  constexpr int kPresses = 20000;
+  std::atomic<bool> posted{false};
+  std::thread window([&] {
+    for (int i = 0; i < kPresses; ++i) {
+      link.Post(At(HostEvent::Button(0, true), i % 960, i % 720));
+      link.Post(At(HostEvent::Button(0, false), i % 960, i % 720));
+    }
+    posted.store(true);
+  });
+  int counted = 0;
+  while (!posted.load()) {
+    host.Poll();
+    counted += PressCount();
+  }
+  window.join();
+  host.Poll();
+  counted += PressCount();
+  EXPECT_EQ(counted, kPresses);
+}
+
+// The same window place is a different driver place in each mode, decided on the game's side.
+TEST(WindowLink, PointerBecomesDriverUnitsOfTheCurrentMode) {
+  WindowLink link;
+  SdlHost host(link, nullptr, false);
+  StartPc(host);
+  struct Case {
+    ScreenMode mode;
+    double x, y;
+    int16_t want_x, want_y;
+  };
+  const Case cases[] = {
+      {ScreenMode::Mode320x200, 480, 360, 320, 100},
+      {ScreenMode::Mode640x350, 480, 360, 320, 175},
+      {ScreenMode::Mode320x200, 2000, -40, 639, 0},  // outside the window: clamped at the edge
+  };
+  for (const Case& c : cases) {
+    SetScreenMode(c.mode);
+    link.Post(At(HostEvent::Pointer(0, 0), c.x, c.y));
+    host.Poll();
+    int16_t mask, x, y;
+    Mouse().Status(&mask, &x, &y);
+    EXPECT_EQ(x, c.want_x) << c.x << "," << c.y;
+    EXPECT_EQ(y, c.want_y) << c.x << "," << c.y;
+  }
+}
+
+// Keys, and the player's close, arrive at the next poll; the close ends the program there.
+TEST(WindowLink, KeysAndTheCloseArriveAtThePoll) {
+  WindowLink link;
+  SdlHost host(link, nullptr, false);
+  StartPc(host);
+  link.Post(HostEvent::KeyDown());
+  link.Post(HostEvent::Key({'y', 0x15}));
+  EXPECT_EQ(Keyboard().Count(), 0) << "nothing reaches the PC between polls";
+  host.Poll();
+  EXPECT_EQ(Keyboard().Count(), 1);
+  EXPECT_EQ(Keyboard().KeyDownCount(), 1u);
+  link.RequestQuit();
+  try {
+    host.Poll();
+    FAIL() << "the close did not end the program";
+  } catch (const ProgramEnd& end) {
+    EXPECT_EQ(end.status, 0);
+  }
+}
+
+}  // namespace
