@@ -6,8 +6,10 @@
 
 #include <chrono>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/host.h"
 #include "platform/recording/recording.h"
@@ -35,12 +37,14 @@ class SdlHost final : public Host {
   RecordingHeader Header() const;
 
  private:
+  std::vector<WindowInput> TakeOneStroke();
+
   WindowLink& link_;
   RecordingWriter* recorder_;
   bool interactive_;
   LocalClock clock_;
   int64_t local_nanos_;
-  std::vector<HostEvent> events_;
+  std::deque<WindowInput> waiting_;  // taken from the window, not yet given to the PC
 };
 
 // Plays a recording in the window at its own pace, with its sounds.

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -54,9 +55,14 @@ TEST(WindowLink, PressesFromTheWindowThreadAreCountedOnce) {
     counted += PressCount();
   }
   window.join();
-  host.Poll();
-  counted += PressCount();
+  // What is still waiting comes a press a poll.
+  for (int i = 0; i < 2 * kPresses && counted < kPresses; ++i) {
+    host.Poll();
+    counted += PressCount();
+  }
   EXPECT_EQ(counted, kPresses);
+  host.Poll();
+  EXPECT_EQ(PressCount(), 0) << "no press counted twice";
 }
 
 // The same window place is a different driver place in each mode, decided on the game's side.
@@ -103,6 +109,38 @@ TEST(WindowLink, KeysAndTheCloseArriveAtThePoll) {
   } catch (const ProgramEnd& end) {
     EXPECT_EQ(end.status, 0);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A burst taken in at once still reaches the PC a keystroke a poll, so a game that reads as it
+// polls loses none, and one that does not read keeps the first fifteen, as the buffer does.
+TEST(WindowLink, ABurstOfKeysArrivesAKeystrokeAPoll) {
+  WindowLink link;
+  SdlHost host(link, nullptr, false);
+  StartPc(host);
+  const std::string text = "a burst of thirty keystrokes!!";
+  const auto post_burst = [&] {
+    for (const char c : text) {
+      link.Post(HostEvent::KeyDown());
+      link.Post(HostEvent::Key({static_cast<uint8_t>(c), 0}));
+    }
+  };
+  post_burst();
+  std::string read;
+  Keystroke key;
+  for (size_t i = 0; i < 2 * text.size(); ++i) {
+    host.Poll();
+    while (Keyboard().Take(&key)) read += static_cast<char>(key.character);
+  }
+  EXPECT_EQ(read, text);
+
+  post_burst();
+  for (size_t i = 0; i < 2 * text.size(); ++i) host.Poll();
+  EXPECT_EQ(Keyboard().Count(), KeyboardQueue::kCapacity);
+  EXPECT_EQ(Keyboard().KeyDownCount(), 2 * text.size());
 }
 
 }  // namespace
