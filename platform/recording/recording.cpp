@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/files.h"
 #include "platform/pit_timer.h"
 
 namespace {
@@ -295,13 +296,15 @@ std::string ParseRecording(const uint8_t* data, size_t size, Recording* out) {
 }
 
 std::string ReadRecording(const std::string& path, Recording* out) {
-  // Non-blocking, so a FIFO or a device cannot hold the program before it is refused.
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) return std::strerror(errno);
+  // A FIFO or a device cannot hold the program before it is refused.
+  const OpenedFile opened = OpenRegularFile(path, O_RDONLY);
+  if (opened.not_regular) return "not a regular file";
+  if (opened.fd < 0) return std::strerror(opened.error);
+  const int fd = opened.fd;
   struct stat st;
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > kMaxRecordingBytes) {
+  if (fstat(fd, &st) != 0 || st.st_size > kMaxRecordingBytes) {
     close(fd);
-    return S_ISREG(st.st_mode) ? "too large to be a recording" : "not a regular file";
+    return "too large to be a recording";
   }
   std::vector<uint8_t> bytes;
   uint8_t chunk[65536];

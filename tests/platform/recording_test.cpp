@@ -145,7 +145,7 @@ TEST(Recording, OnlyARegularFileIsRead) {
   address.sun_family = AF_UNIX;
   socket_path.copy(address.sun_path, sizeof address.sun_path - 1);
   ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-  EXPECT_EQ(ReadRecording(socket_path, &read), "No such device or address");
+  EXPECT_EQ(ReadRecording(socket_path, &read), "not a regular file");
   close(fd);
 }
 
