@@ -10,9 +10,9 @@
 #include "platform/recording/recording.h"
 
 // Exit status of a replay whose recording ended while the game still ran.
-inline constexpr int kExitRecordingEnded = 4;
+inline constexpr int kExitRecordingEnded = 8;
 // Exit status when a recording cannot be written or read.
-inline constexpr int kExitBadRecording = 3;
+inline constexpr int kExitBadRecording = 4;
 
 class ReplayHost : public Host {
  public:

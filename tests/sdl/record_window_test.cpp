@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "tests/sdl/game_window.h"
 #include "tests/sdl/x_session.h"
@@ -147,5 +150,39 @@ TEST_P(RecordingEnd, LeavesARecordingThatPlaysBack) {
 INSTANTIATE_TEST_SUITE_P(
     Ways, RecordingEnd,
     ::testing::Values(EndCase{"Sigterm", SIGTERM, 0, ""}, EndCase{"Sigint", SIGINT, 0, ""},
-                      EndCase{"Sigkill", SIGKILL, 4, "the recording ended before the game did"}),
+                      EndCase{"Sigkill", SIGKILL, 8, "the recording ended before the game did"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+namespace {
+
+// What is not a recording is refused before anything runs: one line, its own status, no file.
+TEST(Recording, TheProgramRefusesWhatIsNotARecordingAndWritesNothing) {
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> bytes;
+    const char* problem;
+  };
+  const std::vector<Case> cases = {
+      {"text", {'h', 'e', 'l', 'l', 'o', '\n'}, "not a recording"},
+      {"future", {'Z', 'A', 'P', 'R', 'E', 'C', 0x1a, '\n', 9, 0, 0}, "version 9"},
+      {"cut", {'Z', 'A', 'P', 'R', 'E', 'C', 0x1a, '\n', 1, 0, 0, 0, 0x08}, "cut off in record 1"},
+  };
+  for (const bool headless : {true, false}) {
+    for (const Case& c : cases) {
+      TempDir dir;
+      ASSERT_EQ(CopyPictures(dir), 9);
+      ASSERT_TRUE(WriteFileBytes(dir.In("bad.zaprec"), c.bytes));
+      std::vector<std::string> argv = {kZaphive, "--replay", dir.In("bad.zaprec")};
+      if (headless) argv.push_back("--headless");
+      // Without a display: a refused recording never gets as far as the window.
+      Program zaphive(nullptr, argv, dir.Path(), {"DISPLAY="});
+      EXPECT_EQ(zaphive.WaitExit(kPatient), 4) << c.name;
+      const std::string errors = zaphive.Errors();
+      EXPECT_NE(errors.find(c.problem), std::string::npos) << c.name << ": " << errors;
+      EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
+      EXPECT_FALSE(std::filesystem::exists(dir.In("BEEHIGH.SCR"))) << c.name;
+    }
+  }
+}
+
+}  // namespace
