@@ -12,7 +12,7 @@
 
 #include "fuzz/fuzz_support.h"
 #include "game/keyboard.h"
-#include "platform/machine.h"
+#include "platform/power_on.h"
 #include "platform/program_end.h"
 #include "platform/screen.h"
 #include "platform/sim/sim_host.h"

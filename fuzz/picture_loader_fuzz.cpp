@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "fuzz/fuzz_support.h"
-#include "platform/machine.h"
 #include "platform/picture_buffer.h"
 #include "platform/pictures.h"
+#include "platform/power_on.h"
 #include "platform/screen.h"
 #include "platform/sim/sim_host.h"
 

@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "fuzz/fuzz_support.h"
-#include "game/game_state.h"
 #include "game/high_score_file.h"
-#include "platform/machine.h"
+#include "game/shared/game_state.h"
+#include "platform/power_on.h"
 #include "platform/screen.h"
 #include "platform/sim/sim_host.h"
 #include "platform/text.h"

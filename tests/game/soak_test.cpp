@@ -22,11 +22,13 @@
 #include <string>
 #include <vector>
 
-#include "bees/bee_table.h"
 #include "game/game.h"
-#include "game/game_state.h"
+#include "game/shared/bee_table.h"
+#include "game/shared/game_state.h"
 #include "tests/game/play_support.h"
-#include "tests/game/scratch_dir.h"
+#include "tests/game/record_bytes.h"
+#include "tests/support/screen_text.h"
+#include "tests/support/temp_dir.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define ZAP_SOAK_ASAN 1
@@ -192,7 +194,7 @@ class Bot {
       Fail("no replay question within a minute of the death");
       throw ProgramEnd{0, 0};
     }
-    if (stage_ == Stage::kDying && play::RowText(16) == "YOU BEAT IT! Enter your name as HIGHEST") {
+    if (stage_ == Stage::kDying && RowText(16) == "YOU BEAT IT! Enter your name as HIGHEST") {
       if (!expect_name_entry_) Fail("a name asked for without a beaten record");
       const TypedName& name = kNames[name_entries % std::size(kNames)];
       ++name_entries;
@@ -204,13 +206,13 @@ class Bot {
       return;
     }
     if ((stage_ == Stage::kDying || stage_ == Stage::kNameTyped) &&
-        play::RowText(21) == "Want to try again, push {Y}") {
+        RowText(21) == "Want to try again, push {Y}") {
       if (expect_name_entry_ != (stage_ == Stage::kNameTyped))
         Fail("a beaten record without a name entry");
       // Now and then another player's weaker record, read at the next game's end.
       if (games % 3 == 0) {
         best_record_ = RecordFor("Old record", static_cast<int16_t>(Random(5) - 2));
-        WriteFileBytes("BEEHIGH.SCR", best_record_);
+        if (!WriteFileBytes("BEEHIGH.SCR", best_record_)) Fail("the weaker record was not written");
       }
       // After the 21 polls that throw queued keys away.
       const bool time_up = host_.Elapsed() >= soak_nanos_;
@@ -245,9 +247,9 @@ class Bot {
 
 TEST(Soak, ABotPlaysGameAfterGameWithFlatMemory) {
   const int64_t soak_seconds = SoakSimSeconds();
-  ScratchDir dir;
+  TempDir dir(TempDir::kMakeCurrent);
   for (const char* name : kPictureFiles)
-    std::filesystem::copy_file(std::filesystem::path(ZAP_BINARY_DIR) / name, dir.Path() / name);
+    std::filesystem::copy_file(std::filesystem::path(ZAP_BINARY_DIR) / name, dir.In(name));
 
   play::PlayHost host;
   Bot bot(host, SimHost::Seconds(static_cast<double>(soak_seconds)));

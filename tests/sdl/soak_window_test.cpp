@@ -24,14 +24,12 @@
 #include <string>
 #include <thread>
 
+#include "tests/sdl/game_window.h"
 #include "tests/sdl/x_session.h"
+#include "tests/support/screen_text.h"
 #include "tools/png/indexed_png.h"
 
 namespace {
-
-const std::string kProbe = ZAP_BINARY_DIR "/x_probe";
-const std::string kZaphive = ZAP_BINARY_DIR "/zaphive";
-constexpr Seconds kPatient{60};
 
 int SoakWindowSeconds() {
   if (const char* s = std::getenv("ZAP_SOAK_WINDOW_SECONDS"); s != nullptr && *s != '\0')
@@ -63,41 +61,14 @@ bool Ended(pid_t pid) {
 
 enum class Stage { kOther, kNamePrompt, kReplayQuestion };
 
-// What the window shows, from a shot of it: the game-over screens leave text rows 3 to 9 empty;
-// the name prompt is row 16 in colour 6, the replay question row 21 in colour 2.
+// What the window shows: the name prompt on row 16, or the replay question on row 21.
 Stage ScreenStage(const XServer& x, const std::string& window, const std::string& shot) {
-  x.Run("import -window " + window + " " + shot + " 2>/dev/null");
-  IndexedImage image;
-  if (!ReadIndexedPng(shot, &image, /*nearest=*/true).empty() || image.width <= 0) {
-    return Stage::kOther;
-  }
-  const auto at = [&](int px, int py) {
-    const int wx = (2 * px + 1) * image.width / 640;
-    const int wy = (2 * py + 1) * image.height / 400;
-    return image.pixels[static_cast<std::size_t>(wy) * image.width + wx];
-  };
-  const auto band_has = [&](int top, int colour) {
-    for (int py = top; py < top + 8; ++py)
-      for (int px = 0; px < 320; ++px)
-        if (at(px, py) == colour) return true;
-    return false;
-  };
-  for (int py = 16; py < 72; ++py)
-    for (int px = 0; px < 320; px += 2)
-      if (at(px, py) != 0) return Stage::kOther;
-  if (band_has(120, 6)) return Stage::kNamePrompt;
-  if (band_has(160, 2)) return Stage::kReplayQuestion;
+  IndexedImage screen;
+  if (!WindowScreen(x, window, shot, &screen)) return Stage::kOther;
+  const TextScreen text{screen.pixels.data(), 320, 200, 8};
+  if (RowText(text, 16) == "YOU BEAT IT! Enter your name as HIGHEST") return Stage::kNamePrompt;
+  if (RowText(text, 21) == "Want to try again, push {Y}") return Stage::kReplayQuestion;
   return Stage::kOther;
-}
-
-int CopyPictures(const TempDir& dir) {
-  int pictures = 0;
-  for (const auto& entry : std::filesystem::directory_iterator(ZAP_BINARY_DIR)) {
-    if (entry.path().extension() != ".TNT") continue;
-    std::filesystem::copy_file(entry.path(), dir.Path() / entry.path().filename());
-    ++pictures;
-  }
-  return pictures;
 }
 
 TEST(SoakWindow, SteadyInputForMinutesEndsWithStatusZero) {
@@ -115,11 +86,6 @@ TEST(SoakWindow, SteadyInputForMinutesEndsWithStatusZero) {
   x.Run("xdotool windowmove " + window + " 0 0");
   const long rss_start = ResidentKb(zaphive.Pid());
 
-  // Pixel (x, y) of the 320x200 screen in the default 960x720 window.
-  const auto at = [&](int px, int py) {
-    return "mousemove --window " + window + " " + std::to_string(px * 3 + 1) + " " +
-           std::to_string((py * 36 + 18) / 10);
-  };
   std::mt19937 random(1221);
   const char* const names[] = {"Ann", "Max Power", "Quentin Tarantino X", "Zed"};
   const std::string shot = dir.Path() + "/window.png";
@@ -136,7 +102,7 @@ TEST(SoakWindow, SteadyInputForMinutesEndsWithStatusZero) {
       px = 94 + static_cast<int>(random() % 7);
       py = 70 + static_cast<int>(random() % 7);
     }
-    std::string command = "xdotool " + at(px, py) + " click 1";
+    std::string command = "xdotool " + MoveToPixel(window, px, py) + " click 1";
     const auto now = std::chrono::steady_clock::now();
     if (now >= next_key) {
       // Only "y": at the replay question any other key would end the program.
