@@ -50,7 +50,8 @@ run_one() {
 for target in "${targets[@]}"; do
   [ -x "$build/fuzz/${target}_fuzz" ] || { echo "no fuzz target '$target'" >&2; exit 2; }
   [ -d "fuzz/corpus/$target" ] || { echo "no seeds in fuzz/corpus/$target" >&2; exit 2; }
-  rm -f "$build/fuzz-runs/$target/status"
+  # Findings are those of this run; an earlier run's are gone with its log.
+  rm -rf "$build/fuzz-runs/$target/status" "$build/fuzz-runs/$target/findings"
 done
 
 running=0
