@@ -1,9 +1,26 @@
 #include "tests/sdl/game_window.h"
 
 #include <chrono>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <sstream>
 
 #include "tests/support/screen_text.h"
+
+Geometry WindowGeometry(const XServer& x, const std::string& window) {
+  std::istringstream shell(x.Run("xdotool getwindowgeometry --shell " + window));
+  Geometry g = {-1, -1, -1, -1};
+  std::string line;
+  while (std::getline(shell, line)) {
+    const auto value = [&](const char* key) { return std::atoi(line.c_str() + std::strlen(key)); };
+    if (line.starts_with("X=")) g.x = value("X=");
+    if (line.starts_with("Y=")) g.y = value("Y=");
+    if (line.starts_with("WIDTH=")) g.w = value("WIDTH=");
+    if (line.starts_with("HEIGHT=")) g.h = value("HEIGHT=");
+  }
+  return g;
+}
 
 int CopyPictures(const TempDir& dir) {
   int pictures = 0;
@@ -36,9 +53,9 @@ bool WindowScreen(const XServer& x, const std::string& window, const std::string
 }
 
 std::string AwaitRow(const XServer& x, const std::string& window, const std::string& shot, int row,
-                     const std::string& text) {
+                     const std::string& text, Seconds timeout) {
   std::string seen;
-  const auto deadline = std::chrono::steady_clock::now() + kPatient;
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
   do {
     IndexedImage screen;
     if (WindowScreen(x, window, shot, &screen)) {

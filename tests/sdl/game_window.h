@@ -13,6 +13,13 @@ inline const std::string kZaphive = ZAP_BINARY_DIR "/zaphive";
 // The machine is shared: wait generously, never assume speed.
 inline constexpr Seconds kPatient{60};
 
+struct Geometry {
+  int x, y, w, h;
+};
+
+// The window's place on the X screen and its size; -1 in what could not be read.
+Geometry WindowGeometry(const XServer& x, const std::string& window);
+
 // Copies the built pictures into the game's working directory; returns how many.
 int CopyPictures(const TempDir& dir);
 
@@ -21,10 +28,10 @@ int CopyPictures(const TempDir& dir);
 bool WindowScreen(const XServer& x, const std::string& window, const std::string& shot,
                   IndexedImage* screen);
 
-// Reads text row `row` of the window until it starts with `text` or the time runs out;
-// returns the last reading.
+// Reads text row `row` of the window until it starts with `text` or the time runs out (with
+// no time: once); returns the last reading.
 std::string AwaitRow(const XServer& x, const std::string& window, const std::string& shot, int row,
-                     const std::string& text);
+                     const std::string& text, Seconds timeout = kPatient);
 
 // Reads the window until some text row holds `text` (with present false: until none does) or
 // the time runs out; true when it came to be.

@@ -31,24 +31,6 @@ std::string Joined(const std::vector<std::string>& lines) {
   return all;
 }
 
-struct Geometry {
-  int x, y, w, h;
-};
-
-Geometry WindowGeometry(const XServer& x, const std::string& window) {
-  std::istringstream shell(x.Run("xdotool getwindowgeometry --shell " + window));
-  Geometry g = {-1, -1, -1, -1};
-  std::string line;
-  while (std::getline(shell, line)) {
-    const auto value = [&](const char* key) { return std::atoi(line.c_str() + std::strlen(key)); };
-    if (line.starts_with("X=")) g.x = value("X=");
-    if (line.starts_with("Y=")) g.y = value("Y=");
-    if (line.starts_with("WIDTH=")) g.w = value("WIDTH=");
-    if (line.starts_with("HEIGHT=")) g.h = value("HEIGHT=");
-  }
-  return g;
-}
-
 // Reads the points until they hold the expected colours or the time runs out (the window shows
 // a new size or screen from its next refresh on); returns the last reading.
 std::vector<std::string> AwaitPixels(const XServer& x, const std::string& window,
