@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # ./zaphive.sh        installs what is missing, builds, and starts the game
 # ./zaphive.sh test   installs what is missing, builds, and runs every test, plain and again
-#                     under AddressSanitizer and UndefinedBehaviorSanitizer
+#                     under AddressSanitizer and UndefinedBehaviorSanitizer, and the window tests
+#                     once more under ThreadSanitizer
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -29,6 +30,14 @@ build() {  # build DIR [cmake options...]
   cmake --build "$dir"
 }
 
+# The window tests and the SDL host's own (CTest label sdl) under ThreadSanitizer: the tests where
+# the window, game and audio threads meet, so the build makes only what they run.
+tsan_window_tests() {
+  cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Release -DZAPHIVE_TSAN=ON >/dev/null
+  cmake --build build-tsan --target sdl_tests
+  (cd build-tsan && ctest --output-on-failure -j "$jobs" -L '^sdl$')
+}
+
 jobs=$(nproc)
 case "${1:-play}" in
   play)
@@ -43,6 +52,7 @@ case "${1:-play}" in
     build build-sanitize -DZAPHIVE_SANITIZE=ON
     (cd build-sanitize && ctest --output-on-failure -j "$jobs")
     fuzz/run_fuzz.sh "${ZAP_FUZZ_SECONDS:-30}"
+    tsan_window_tests
     ;;
   *)
     echo "usage: $0 [test]" >&2
