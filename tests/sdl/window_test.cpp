@@ -215,7 +215,9 @@ TEST(WindowKeyboard, TypedKeysReachTheKeyboardBufferAsCodePage437) {
   std::string window;
   ASSERT_TRUE(PatternReady(x, pattern, &window));
   x.Run("xdotool type 'aZ1 '");
-  x.Run("xdotool key --delay 30 udiaeresis odiaeresis ssharp adiaeresis");
+  // A quarter second apart: 30 ms apart, the ThreadSanitizer build (and now and then the plain
+  // one) read some of them as the letter typed after them, or lost one.
+  x.Run("xdotool key --delay 250 udiaeresis odiaeresis ssharp adiaeresis");
   x.Run(
       "xdotool key Return BackSpace Tab Escape ctrl+c F1 F10 F11 F11 F12 alt+Return Up Down "
       "Left Right Home End Prior Next Insert Delete KP_Home KP_Up shift ctrl alt");
