@@ -67,7 +67,7 @@ bool SameFrame(const Frame& a, const Frame& b) {
 
 }  // namespace
 
-int RunOnSdl(const std::function<int(Host&)>& program) {
+int RunOnSdl(const std::function<int(Host&)>& program, const RunOptions& options) {
   InstallQuitSignals();
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   // The game draws its own crosshair at the driver's position; a click that focuses the window
@@ -75,7 +75,7 @@ int RunOnSdl(const std::function<int(Host&)>& program) {
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
   std::string error;
   std::unique_ptr<Display> display;
-  if (SDL_Init(0) == 0 && StartVideo(&error)) display = Display::Open(&error);
+  if (SDL_Init(0) == 0 && StartVideo(&error)) display = Display::Open(&error, options.fullscreen);
   if (display == nullptr) {
     if (error.empty()) error = SDL_GetError();
     std::fprintf(stderr, "zaphive: cannot open a window: %s\n", error.c_str());
@@ -83,9 +83,10 @@ int RunOnSdl(const std::function<int(Host&)>& program) {
     return 1;
   }
   SDL_StartTextInput();
-  StartSpeaker();
+  StartSpeaker(options.sound);
 
   SdlHost host;
+  if (!options.installed_pictures.empty()) host.KeepReportsOnScreen();
   InputRouter input(*display, host);
   // The window thread notices the end at its next frame; a wake-up event from the game's thread
   // would go through a second X connection that outlives the error handlers at shutdown.
@@ -100,12 +101,13 @@ int RunOnSdl(const std::function<int(Host&)>& program) {
       [&] {
         // The display is gone and no SDL video call may follow: finish the game (its files are
         // closed on its own way out), silence the speaker and leave without the window's
-        // destructors.
+        // destructors, failing: the player did not choose this end.
         host.RequestQuit();
         game.join();
         StopSpeaker();
         std::fflush(stdout);
-        _exit(status);
+        std::fprintf(stderr, "zaphive: the connection to the display was lost\n");
+        _exit(kDisplayLostStatus);
       });
 
   const auto period = std::chrono::duration_cast<Clock::duration>(

@@ -80,5 +80,5 @@ std::optional<SdlHost::Warp> SdlHost::TakeWarp() {
 }
 
 bool SdlHost::Interactive() {
-  return isatty(0) && isatty(1);
+  return reports_wait_ || (isatty(0) && isatty(1));
 }

@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "platform/host.h"
+#include "platform/sdl/command_line.h"
 #include "platform/sdl/frame_exchange.h"
 #include "platform/sdl/local_clock.h"
 
@@ -25,7 +26,11 @@ class SdlHost final : public Host {
   // leave the processor mostly idle.
   void Poll() override;
   void WarpPointer(int x, int y) override;
+  // True when standard input and output are terminals, or always once reports must wait.
   bool Interactive() override;
+  // Started by the installed command, which has no terminal to fall back on: a fatal report
+  // waits in the window for a key.
+  void KeepReportsOnScreen() { reports_wait_ = true; }
 
   // Window thread.
   FrameExchange& Frames() { return frames_; }
@@ -48,6 +53,7 @@ class SdlHost final : public Host {
   LocalClock clock_;
   FrameExchange frames_;
   std::atomic<bool> quit_{false};
+  bool reports_wait_ = false;
 
   std::mutex wake_mutex_;
   std::condition_variable wake_cv_;
@@ -64,4 +70,4 @@ bool QuitSignalled();
 // Opens the window and the speaker, runs the program on its own thread while this thread shows
 // the screen and feeds it input, then releases everything. Returns the program's exit status,
 // or 1 with one line on stderr when no window can be opened.
-int RunOnSdl(const std::function<int(Host&)>& program);
+int RunOnSdl(const std::function<int(Host&)>& program, const RunOptions& options = {});

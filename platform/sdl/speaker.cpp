@@ -128,14 +128,15 @@ bool OpenDevice(Speaker& s) {
 
 }  // namespace
 
-bool StartSpeaker() {
+bool StartSpeaker(bool open_device) {
   Speaker& s = TheSpeaker();
   if (s.started) return s.info.sound;
   s.info = SpeakerInfo{};
   s.renderer.Reset();
   s.ticker.emplace(Tones());
   s.started = true;
-  if (OpenDevice(s)) {
+  if (!open_device) s.info.detail = "sound is off";
+  if (open_device && OpenDevice(s)) {
     s.info.sound = true;
     SDL_PauseAudioDevice(s.device, 0);
     return true;

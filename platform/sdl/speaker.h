@@ -8,8 +8,9 @@
 
 // Initialises SDL's audio, opens the default device at 48 kHz and starts driving Tones().
 // Returns true when a device plays the sound, false when the player runs silent on a thread
-// (no device, or SDL_AUDIODRIVER=dummy). Calling it again while started changes nothing.
-bool StartSpeaker();
+// (no device, SDL_AUDIODRIVER=dummy, or open_device false, when audio is not touched at all).
+// Calling it again while started changes nothing.
+bool StartSpeaker(bool open_device = true);
 
 // Stops driving the tone player and closes the device.
 void StopSpeaker();
