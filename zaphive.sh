@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
-# ./zaphive.sh        installs what is missing, builds, and starts the game
-# ./zaphive.sh test   installs what is missing, builds, and runs every test, plain and again
-#                     under AddressSanitizer and UndefinedBehaviorSanitizer
+# ./zaphive.sh        installs what the game needs, builds the game only, and starts it
+# ./zaphive.sh test   installs what is missing, builds everything with warnings as errors, and
+#                     runs every test, plain and again under AddressSanitizer and
+#                     UndefinedBehaviorSanitizer
 set -euo pipefail
 cd "$(dirname "$0")"
 
 build_packages=(cmake ninja-build g++ pkg-config libsdl2-dev libpng-dev libfreetype-dev fonts-pc)
-test_packages=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool x11-apps imagemagick)
+test_packages=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool x11-apps imagemagick
+  desktop-file-utils appstream groff man-db dpkg-dev)
 
 install_missing() {
   local missing=()
@@ -31,15 +33,15 @@ build() {  # build DIR [cmake options...]
 jobs=$(nproc)
 case "${1:-play}" in
   play)
-    install_missing "${build_packages[@]}" "${test_packages[@]:0:3}"
-    build build
+    install_missing "${build_packages[@]}"
+    build build -DZAPHIVE_TESTS=OFF -DZAPHIVE_WERROR=OFF
     cd build && exec ./zaphive
     ;;
   test)
     install_missing "${build_packages[@]}" "${test_packages[@]}"
-    build build
+    build build -DZAPHIVE_TESTS=ON -DZAPHIVE_WERROR=ON
     (cd build && ctest --output-on-failure -j "$jobs")
-    build build-sanitize -DZAPHIVE_SANITIZE=ON
+    build build-sanitize -DZAPHIVE_TESTS=ON -DZAPHIVE_WERROR=ON -DZAPHIVE_SANITIZE=ON
     (cd build-sanitize && ctest --output-on-failure -j "$jobs")
     ;;
   *)
