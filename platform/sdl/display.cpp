@@ -77,6 +77,10 @@ std::unique_ptr<Display> Display::Open(std::string* error, bool fullscreen) {
   if (display->renderer_ != nullptr && SDL_getenv("SDL_RENDER_DRIVER") == nullptr &&
       RasterizesOnTheProcessor(display->renderer_)) {
     SDL_DestroyRenderer(display->renderer_);
+    // The software renderer's frame then goes to X as an image of the window's size as SDL
+    // knows it, not through that same GL driver, which sizes its buffers after the X window
+    // itself: on a bare X server that is whatever size another client asked for.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     display->renderer_ = SDL_CreateRenderer(display->window_, -1, SDL_RENDERER_SOFTWARE);
     if (display->renderer_ == nullptr)
       display->renderer_ = SDL_CreateRenderer(display->window_, -1, 0);
