@@ -83,7 +83,10 @@ int RunOnSdl(const std::function<int(Host&)>& program, const RunOptions& options
     return 1;
   }
   SDL_StartTextInput();
-  StartSpeaker(options.sound);
+  if (!StartSpeaker(options.sound) && CurrentSpeakerInfo().device_expected) {
+    std::fprintf(stderr, "zaphive: playing without sound: %s\n",
+                 CurrentSpeakerInfo().detail.c_str());
+  }
 
   SdlHost host;
   if (!options.installed_pictures.empty()) host.KeepReportsOnScreen();

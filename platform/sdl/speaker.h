@@ -21,6 +21,8 @@ struct SpeakerInfo {
   int sample_rate = 0;
   int block_samples = 0;  // of each audio callback
   std::string detail;     // why there is no sound, when there is none
+  // No sound, though this machine has a sound card or server and no driver was named.
+  bool device_expected = false;
 };
 SpeakerInfo CurrentSpeakerInfo();
 

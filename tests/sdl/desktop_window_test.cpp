@@ -326,6 +326,52 @@ INSTANTIATE_TEST_SUITE_P(Ways, LostDisplay,
                            return info.param.name;
                          });
 
+struct SoundCase {
+  const char* name;
+  bool server;  // a sound server's socket in XDG_RUNTIME_DIR (one that does not answer)
+  bool nosound;
+  bool line;  // the one line saying the game plays without sound
+};
+void PrintTo(const SoundCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class NoSoundCard : public testing::TestWithParam<SoundCase> {};
+
+TEST_P(NoSoundCard, NoLibraryNoiseAndOneLineOnlyWhenADeviceWasExpected) {
+  const SoundCase& c = GetParam();
+  if (fs::exists("/dev/snd")) GTEST_SKIP() << "this machine has a sound card";
+  TempDir dir, runtime;
+  if (c.server) std::ofstream(runtime.Path() + "/pipewire-0") << "";
+  XServer x;
+  ASSERT_TRUE(x.Ok());
+  std::vector<std::string> argv = {kZaphive};
+  if (c.nosound) argv.push_back("--nosound");
+  // No pictures: the program ends at once with its fatal report, after the speaker started.
+  Program zaphive(&x, argv, dir.Path(),
+                  {"SDL_AUDIODRIVER=", "PULSE_SERVER=", "XDG_RUNTIME_DIR=" + runtime.Path()});
+  EXPECT_EQ(zaphive.WaitExit(kPatient), 53);
+  std::istringstream errors(zaphive.Errors());
+  std::vector<std::string> others;
+  for (std::string line; std::getline(errors, line);) {
+    if (line.find("File not found") == std::string::npos) others.push_back(line);
+  }
+  if (c.line) {
+    ASSERT_EQ(others.size(), 1u) << zaphive.Errors();
+    EXPECT_TRUE(others[0].starts_with("zaphive: playing without sound: ")) << others[0];
+  } else {
+    EXPECT_TRUE(others.empty()) << zaphive.Errors();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, NoSoundCard,
+                         testing::Values(SoundCase{"NothingExpected", false, false, false},
+                                         SoundCase{"AServerThatDoesNotAnswer", true, false, true},
+                                         SoundCase{"NoSoundAsked", true, true, false}),
+                         [](const testing::TestParamInfo<SoundCase>& info) {
+                           return info.param.name;
+                         });
+
 long ResidentKb(pid_t pid) {
   std::ifstream status("/proc/" + std::to_string(pid) + "/status");
   for (std::string line; std::getline(status, line);) {
