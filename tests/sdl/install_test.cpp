@@ -85,8 +85,9 @@ TEST_F(Installed, TheManPageRendersWithoutAWarning) {
   EXPECT_EQ(output, "");
   EXPECT_EQ(Shell("MANWIDTH=80 man -l " + Quoted(page) + " 2>&1 >/dev/null", &output), 0);
   EXPECT_EQ(output, "");
-  ASSERT_EQ(
-      Shell("MANWIDTH=80 MAN_KEEP_FORMATTING=0 man -l " + Quoted(page) + " | col -b", &output), 0);
+  // Bold and underlined words come overstruck; the sed takes the overstriking out.
+  ASSERT_EQ(Shell("MANWIDTH=80 man -P cat -l " + Quoted(page) + " | sed 's/.\\x08//g'", &output),
+            0);
   for (const char* part : {"NAME", "HOW TO PLAY", "KEYS", "OPTIONS", "FILES", "EXIT STATUS",
                            "--fullscreen", "--nosound", "BEEHIGH.SCR", "XDG_DATA_HOME"}) {
     EXPECT_NE(output.find(part), std::string::npos) << part;
