@@ -383,7 +383,9 @@ long ResidentKb(pid_t pid) {
 TEST(DesktopWindow, AResizeStormStaysWithinTheLargestDisplayAndBoundedMemory) {
   XServer x;
   ASSERT_TRUE(x.Ok());
-  Program pattern(&x, {kPattern});
+  // Under AddressSanitizer freed blocks wait in its quarantine, 256 MB of them by default,
+  // which would be counted here as the program's own; a small one keeps its checks.
+  Program pattern(&x, {kPattern}, "", {"ASAN_OPTIONS=detect_leaks=0:quarantine_size_mb=4"});
   const std::string window = x.FindWindow("ZAPHIVE");
   ASSERT_FALSE(window.empty()) << pattern.Errors();
   ASSERT_TRUE(pattern.WaitForLine("ready", kPatient)) << pattern.Errors();
