@@ -101,7 +101,8 @@ std::unique_ptr<Display> Display::Open(std::string* error, bool fullscreen) {
   SDL_ShowCursor(SDL_DISABLE);
   if (fullscreen) {
     // Leaving full screen returns to the window the game opens by default.
-    display->windowed_ = {SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.w, size.h};
+    display->windowed_ = {desktop.x + std::max(0, desktop.w - size.w) / 2,
+                          desktop.y + std::max(0, desktop.h - size.h) / 2, size.w, size.h};
     display->MatchWindowToSdl();
   }
   display->Show(Frame{});

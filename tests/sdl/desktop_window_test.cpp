@@ -32,6 +32,9 @@ struct Geometry {
   int x = -1, y = -1, w = -1, h = -1;
   bool operator==(const Geometry&) const = default;
 };
+void PrintTo(const Geometry& g, std::ostream* os) {
+  *os << g.w << "x" << g.h << " at " << g.x << "," << g.y;
+}
 
 Geometry WindowGeometry(const XServer& x, const std::string& window) {
   std::istringstream shell(x.Run("xdotool getwindowgeometry --shell " + window));
@@ -270,16 +273,25 @@ TEST(DesktopWindow, FullScreenWithoutAWindowManagerShowsThePictureWholeAfterEver
   EXPECT_EQ(pattern.WaitExit(kPatient), 0);
 }
 
-TEST(DesktopWindow, StartsInFullScreenWhenAsked) {
+TEST(DesktopWindow, StartsInFullScreenWhenAskedAndF11LeavesItForTheDefaultWindow) {
   TempDir dir;
+  for (const auto& entry : fs::directory_iterator(ZAP_BINARY_DIR)) {
+    if (entry.path().extension() == ".TNT") {
+      fs::copy_file(entry.path(), dir.Path() / entry.path().filename());
+    }
+  }
   XServer x;
   ASSERT_TRUE(x.Ok());
-  // No pictures: the fatal report shows at once, in full screen; only the window's place counts.
   Program zaphive(&x, {kZaphive, "--window", "--fullscreen"}, dir.Path());
   const std::string window = x.FindWindow("ZAPHIVE");
   ASSERT_FALSE(window.empty()) << zaphive.Errors();
   EXPECT_EQ(AwaitGeometry(x, window, {0, 0, 1280, 1024}), (Geometry{0, 0, 1280, 1024}));
-  EXPECT_EQ(zaphive.WaitExit(kPatient), 53);
+  // F11 is the host's own key: the title screen stays, in a window centred on the screen.
+  x.Run("xdotool key F11");
+  EXPECT_EQ(AwaitGeometry(x, window, {160, 152, 960, 720}), (Geometry{160, 152, 960, 720}));
+  EXPECT_EQ(TitleMismatches(x, window, dir.Path() + "/title.png"), 0);
+  x.Run(kProbe + " close " + window);
+  EXPECT_EQ(zaphive.WaitExit(kPatient), 0) << zaphive.Errors();
 }
 
 struct LostCase {
