@@ -2,11 +2,11 @@
 // square already shows something. The player's slice follows every step.
 #include <cmath>
 
-#include "bees/bee_table.h"
 #include "bees/bees.h"
-#include "game/game_state.h"
+#include "game/shared/bee_table.h"
+#include "game/shared/game_state.h"
+#include "game/shared/pictures.h"
 #include "platform/clock.h"
-#include "platform/pictures.h"
 #include "platform/random.h"
 #include "platform/screen.h"
 #include "player/player.h"

@@ -1,15 +1,17 @@
 // A bee that collided inside the man's box stings him; anywhere else it is taken off its new
 // square so that the step can be undone.
-#include "bees/bee_table.h"
 #include "bees/bees.h"
-#include "game/game.h"
-#include "platform/pictures.h"
+#include "game/shared/bee_table.h"
+#include "game/shared/death_sequence.h"
+#include "game/shared/geometry.h"
+#include "game/shared/pictures.h"
 #include "platform/screen.h"
 
 void StingCheck(int16_t i) {
   // The bee's middle column against the man's box, single precision as the bee table is.
-  const float c = BeeX[i] + 7.0f;
-  if (c >= 145.0f && c <= 180.0f && BeeY[i] >= 120.0f && BeeY[i] <= 190.0f) {
+  const float c = BeeX[i] + kBeeMiddle;
+  if (c >= kStingBox.left && c <= kStingBox.right && BeeY[i] >= kStingBox.top &&
+      BeeY[i] <= kStingBox.bottom) {
     DeathSequence();
     return;
   }

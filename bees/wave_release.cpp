@@ -1,10 +1,11 @@
 // The fly-out of a new wave: large bees leave (50,50) one after another and turn into small
 // flapping bees at their places, then all four drop one step.
-#include "bees/bee_table.h"
 #include "bees/bees.h"
-#include "game/game_state.h"
+#include "game/shared/bee_table.h"
+#include "game/shared/game_state.h"
+#include "game/shared/geometry.h"
+#include "game/shared/pictures.h"
 #include "platform/clock.h"
-#include "platform/pictures.h"
 #include "platform/screen.h"
 
 namespace {
@@ -47,11 +48,11 @@ void Land(int k) {
 void ReleaseWave() {
   WaveKills = 0;
   for (int k = 0; k < 4; ++k) BeeFrame[k] = 1.0f;
-  DrawPicture(50, 50, BEE, DrawAction::Xor);
+  DrawPicture(kWaveStartX, kWaveStartY, BEE, DrawAction::Xor);
   for (int k = 0; k < 4; ++k) BeeAlive[k] = 1.0f;
   for (int k = 0; k < 4; ++k) {
-    BeeY[k] = 50.0f;
-    BeeX[k] = 50.0f;
+    BeeY[k] = kWaveStartY;
+    BeeX[k] = kWaveStartX;
   }
 
   // Bee 0 flies alone, twice as fast.
@@ -63,14 +64,12 @@ void ReleaseWave() {
     XorAtBee(BEE1, 0);
     XorAtBee(BEE, 0);
     Pause();
-  } while (BeeX[0] != 230.0f);
+  } while (BeeX[0] != kBeeHomeX[0]);
   Land(0);
-  FlyOutFlapping(1, 180.0f);
-  Land(1);
-  FlyOutFlapping(2, 130.0f);
-  Land(2);
-  FlyOutFlapping(3, 90.0f);
-  Land(3);
+  for (int k = 1; k < 4; ++k) {
+    FlyOutFlapping(k, kBeeHomeX[k]);
+    Land(k);
+  }
 
   for (int k = 0; k < 4; ++k) XorAtBee(BEE2, k);
   for (int k = 0; k < 4; ++k) BeeY[k] = BeeY[k] + BeeStep;

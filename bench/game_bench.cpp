@@ -7,18 +7,20 @@
 #include <filesystem>
 #include <string>
 
-#include "bees/bee_table.h"
 #include "bees/bees.h"
 #include "game/game.h"
-#include "game/game_state.h"
-#include "platform/machine.h"
+#include "game/shared/bee_table.h"
+#include "game/shared/game_state.h"
+#include "game/shared/pictures.h"
+#include "platform/power_on.h"
 #include "platform/mouse_driver.h"
-#include "platform/pictures.h"
 #include "platform/program_end.h"
 #include "platform/screen.h"
 #include "platform/sim/sim_host.h"
 #include "player/player.h"
 #include "tests/game/play_pictures.h"
+#include "tests/support/run_until_end.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -26,23 +28,14 @@ namespace {
 class PlayPictures {
  public:
   PlayPictures() {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "zaphive-bench-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) std::abort();
-    dir_ = pattern;
-    old_ = std::filesystem::current_path();
-    std::filesystem::current_path(dir_);
+    if (dir_.Path().empty()) std::abort();
     play::SceneOptions options;
     options.man = false;  // no sting can end a long run of steps
     if (!play::WriteTestPictures(options)) std::abort();
   }
-  ~PlayPictures() {
-    std::filesystem::current_path(old_);
-    std::filesystem::remove_all(dir_);
-  }
 
  private:
-  std::filesystem::path dir_, old_;
+  TempDir dir_{TempDir::kMakeCurrent};
 };
 
 void PowerOn(SimHost& host) {
@@ -158,9 +151,7 @@ void BM_WholeGameTenWaves(benchmark::State& state) {
   for (auto _ : state) {
     TenWavesHost host;
     PowerOn(host);
-    try {
-      StartGame();
-    } catch (const ProgramEnd&) {
+    if (RunUntilEnd(StartGame)) {
       state.SkipWithError("the game ended the program");
       break;
     }

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "platform/machine.h"
 #include "platform/picture_buffer.h"
+#include "platform/power_on.h"
 #include "platform/screen.h"
 #include "platform/sim/sim_host.h"
 #include "platform/text.h"

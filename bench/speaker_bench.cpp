@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "platform/host.h"
-#include "platform/machine.h"
+#include "platform/power_on.h"
 #include "platform/sdl/speaker.h"
 #include "platform/sdl/square_wave.h"
 #include "platform/sdl/tone_ticker.h"
@@ -50,7 +50,10 @@ BENCHMARK(BM_RenderSecondOfTone)->Unit(benchmark::kMillisecond);
 class QuietHost : public Host {
  public:
   int64_t LocalNanos() override { return SteadyNanos(); }
-  void Poll() override { std::this_thread::sleep_for(50us); }
+  void Poll() override {
+    std::this_thread::sleep_for(50us);
+    SyncSpeaker();
+  }
   void WarpPointer(int, int) override {}
   bool Interactive() override { return false; }
 };
@@ -78,7 +81,7 @@ void BM_PlayToneToSound(benchmark::State& state) {
   std::vector<double> latencies_ms;
   for (auto _ : state) {
     for (int run = 0; run < 50; ++run) {
-      while (Tones().TimerRunning()) std::this_thread::sleep_for(1ms);
+      while (Tones().TimerRunning()) host.Poll();
       // Let the last tone's tail die away and start at a random place in the block.
       std::this_thread::sleep_for(std::chrono::microseconds(20000 + 997 * (run % 7)));
       ArmSoundOnsetProbe();
@@ -86,9 +89,7 @@ void BM_PlayToneToSound(benchmark::State& state) {
       PlayTone(500, 0.5f);
       int64_t onset = 0;
       const int64_t give_up = asked + 1'000'000'000;
-      while ((onset = SoundOnsetNanos()) == 0 && SteadyNanos() < give_up) {
-        std::this_thread::sleep_for(50us);
-      }
+      while ((onset = SoundOnsetNanos()) == 0 && SteadyNanos() < give_up) host.Poll();
       if (onset != 0) latencies_ms.push_back((onset - asked) / 1e6);
     }
   }

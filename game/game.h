@@ -10,7 +10,6 @@ int RunZaphive(Host& host);
 // Sets up one game and runs its turn loop until the man is dead.
 void StartGame();
 void TurnLoop();
-void DeathSequence();
 void TitleScreen();
 // Returns when the player asks for another game; otherwise ends the program.
 void GameOverScreen();

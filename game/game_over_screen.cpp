@@ -7,9 +7,9 @@
 #include <string_view>
 
 #include "game/game.h"
-#include "game/game_state.h"
 #include "game/high_score_file.h"
 #include "game/keyboard.h"
+#include "game/shared/game_state.h"
 #include "platform/clock.h"
 #include "platform/program_end.h"
 #include "platform/screen.h"
@@ -64,7 +64,8 @@ void GameOverScreen() {
     const std::string name = InputLine("YOU BEAT IT! Enter your name as HIGHEST ");
     StoreName(name);
     HighScoreRecord.HighScore = TotalKills;
-    WriteHighScore();
+    // The screen below shows what the file holds: this record, or a better one stored meanwhile.
+    WriteBetterHighScore();
   }
   CloseHighScoreFile();
 

@@ -1,9 +1,10 @@
 // One game: the play screen, the crosshair, the first wave, and the turn loop until the man dies.
-#include "bees/bee_table.h"
 #include "bees/bees.h"
 #include "game/game.h"
-#include "game/game_state.h"
-#include "platform/pictures.h"
+#include "game/shared/bee_table.h"
+#include "game/shared/game_state.h"
+#include "game/shared/geometry.h"
+#include "game/shared/pictures.h"
 #include "platform/screen.h"
 #include "player/player.h"
 
@@ -13,11 +14,11 @@ void StartGame() {
   DrawPicture(0, 0, STUNG, DrawAction::Xor);
   BeeStep = 16.0f;
   PlayerDead = 0;
-  MouseX = 328;
-  MouseY = 128;
+  MouseX = kCrosshairStartX;
+  MouseY = kCrosshairStartY;
   MouseSetPos(MouseX, MouseY);
-  DrawPicture(static_cast<float>(MouseX - 4) / 2.0f, static_cast<float>(MouseY - 2), AIM,
-              DrawAction::Xor);
+  DrawPicture(static_cast<float>(MouseX - kCrosshairOffsetX) / 2.0f,
+              static_cast<float>(MouseY - kCrosshairOffsetY), AIM, DrawAction::Xor);
   ReleaseWave();
   TotalKills = 0;
   TurnLoop();

@@ -2,21 +2,11 @@
 // hundredths as the PC's get-time service gives them.
 #include "platform/clock.h"
 
-#include "platform/machine.h"
+#include "platform/host_attachment.h"
 
 namespace {
 
-constexpr int64_t kNanosPerDay = 86'400'000'000'000;
-constexpr int64_t kPitHz = 1'193'180;
-// A timer step is 65536 PIT cycles; in nanoseconds-times-PIT-cycles that is 65536e9.
-constexpr int64_t kTickScale = 65'536'000'000'000;
 constexpr double kSecondsPerDay = 86400.0;
-
-int64_t TicksSince(int64_t nanos) {
-  // ns x 1193180 overflows 64 bits within a day, so the product is formed in 128.
-  const unsigned __int128 product = static_cast<unsigned __int128>(nanos) * kPitHz;
-  return static_cast<int64_t>(product / kTickScale);
-}
 
 }  // namespace
 
@@ -25,7 +15,7 @@ float ClockSeconds() {
   host.Poll();
   int64_t nanos = host.LocalNanos() % kNanosPerDay;
   if (nanos < 0) nanos += kNanosPerDay;
-  const int64_t tick = TicksSince(nanos);
+  const int64_t tick = ClockStepsIn(nanos);
   // The service reports the start of the current step in whole hundredths, rounded down.
   const int64_t hundredths = tick * 6'553'600 / kPitHz;
   return static_cast<float>(static_cast<double>(hundredths) / 100.0);
@@ -35,7 +25,7 @@ int64_t ClockTicksNow() {
   Host& host = CurrentHost();
   host.Poll();
   const int64_t nanos = host.LocalNanos();
-  return nanos < 0 ? 0 : TicksSince(nanos);
+  return nanos < 0 ? 0 : ClockStepsIn(nanos);
 }
 
 bool ClockPassed(float reference, float d) {

@@ -4,8 +4,7 @@
 
 #include <cstdint>
 
-// One step of the system timer, 65536/1193180 s.
-constexpr double kClockTick = 65536.0 / 1193180.0;
+#include "platform/pit_timer.h"
 
 // Polls the host once and reads the local time of day.
 float ClockSeconds();

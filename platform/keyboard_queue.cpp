@@ -1,17 +1,15 @@
-// The keyboard buffer, filled from the host's input thread and emptied by the game.
+// The keyboard buffer, filled by the host at the game's polls and emptied by the game.
 #include "platform/keyboard_queue.h"
 
-#include "platform/machine.h"
+#include "platform/host_attachment.h"
 
 void KeyboardQueue::Reset() {
-  std::lock_guard lock(mutex_);
   head_ = 0;
   count_ = 0;
   key_downs_ = 0;
 }
 
 bool KeyboardQueue::Push(Keystroke key) {
-  std::lock_guard lock(mutex_);
   if (count_ == kCapacity) return false;
   keys_[(head_ + count_) % kCapacity] = key;
   ++count_;
@@ -19,7 +17,6 @@ bool KeyboardQueue::Push(Keystroke key) {
 }
 
 bool KeyboardQueue::Take(Keystroke* key) {
-  std::lock_guard lock(mutex_);
   if (count_ == 0) return false;
   *key = keys_[head_];
   head_ = (head_ + 1) % kCapacity;
@@ -28,23 +25,19 @@ bool KeyboardQueue::Take(Keystroke* key) {
 }
 
 void KeyboardQueue::Clear() {
-  std::lock_guard lock(mutex_);
   head_ = 0;
   count_ = 0;
 }
 
 int KeyboardQueue::Count() const {
-  std::lock_guard lock(mutex_);
   return count_;
 }
 
 void KeyboardQueue::KeyWentDown() {
-  std::lock_guard lock(mutex_);
   ++key_downs_;
 }
 
 uint32_t KeyboardQueue::KeyDownCount() const {
-  std::lock_guard lock(mutex_);
   return key_downs_;
 }
 

@@ -1,13 +1,13 @@
 // The PC's keyboard buffer: 15 keystrokes, a key typed into a full buffer is dropped. Hosts push
-// keystrokes and key-down events from their input thread; the game takes them by polling.
+// keystrokes and key-down events at the game's polls, on the game's thread; the game takes them.
 #pragma once
 
 #include <cstdint>
-#include <mutex>
 
 struct Keystroke {
   uint8_t character;  // code page 437 byte; 0 for keys without a character
   uint8_t scan;       // PC scan code, used when character is 0
+  bool operator==(const Keystroke&) const = default;
 };
 
 class KeyboardQueue {
@@ -28,7 +28,6 @@ class KeyboardQueue {
   uint32_t KeyDownCount() const;
 
  private:
-  mutable std::mutex mutex_;
   Keystroke keys_[kCapacity] = {};
   int head_ = 0;
   int count_ = 0;

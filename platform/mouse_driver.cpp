@@ -1,11 +1,9 @@
-// The mouse driver's state, fed by the host's input thread and read by the game's calls. Each
-// call works under the driver's lock, so it sees and changes one consistent state.
+// The mouse driver's state, fed by the host at the game's polls and read by the game's calls.
 #include "platform/mouse_driver.h"
 
 #include <algorithm>
 
-#include "platform/machine.h"
-#include "platform/screen.h"
+#include "platform/host_attachment.h"
 
 namespace {
 
@@ -18,31 +16,24 @@ bool IsButton(int button) {
 }  // namespace
 
 void MouseDriver::Reset() {
-  std::lock_guard lock(mutex_);
+  max_y_ = kMaxYTall;
   x_ = y_ = 0;
   mask_ = 0;
   for (int b = 0; b < 2; ++b) presses_[b] = press_x_[b] = press_y_[b] = 0;
 }
 
-int MouseDriver::MaxX() const {
-  return 639;
-}
-
-int MouseDriver::MaxY() const {
-  return CurrentScreen().mode == ScreenMode::Mode320x200 ? 199 : 349;
+void MouseDriver::ModeChanged(bool mode_320x200) {
+  max_y_ = mode_320x200 ? 199 : kMaxYTall;
+  MoveTo(x_, y_);
 }
 
 void MouseDriver::MoveTo(int x, int y) {
-  const int max_x = MaxX();
-  const int max_y = MaxY();
-  std::lock_guard lock(mutex_);
-  x_ = std::clamp(x, 0, max_x);
-  y_ = std::clamp(y, 0, max_y);
+  x_ = std::clamp(x, 0, kMaxX);
+  y_ = std::clamp(y, 0, max_y_);
 }
 
 void MouseDriver::Button(int button, bool down) {
   if (!IsButton(button)) return;
-  std::lock_guard lock(mutex_);
   const int bit = 1 << button;
   if (down && !(mask_ & bit)) {
     presses_[button] = std::min(presses_[button] + 1, kMaxPresses);
@@ -53,14 +44,12 @@ void MouseDriver::Button(int button, bool down) {
 }
 
 void MouseDriver::Status(int16_t* mask, int16_t* x, int16_t* y) const {
-  std::lock_guard lock(mutex_);
   *mask = static_cast<int16_t>(mask_);
   *x = static_cast<int16_t>(x_);
   *y = static_cast<int16_t>(y_);
 }
 
 void MouseDriver::PressInfo(int button, int16_t* mask, int16_t* count, int16_t* x, int16_t* y) {
-  std::lock_guard lock(mutex_);
   *mask = static_cast<int16_t>(mask_);
   if (!IsButton(button)) {
     // A two-button driver has nothing to report for other buttons.

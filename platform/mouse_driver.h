@@ -1,9 +1,9 @@
 // The emulated mouse driver (interrupt 33h): functions 3, 4 and 5. Hosts feed it the pointer and
-// the buttons from their input thread; every call of the game sees one consistent snapshot.
+// the buttons at the game's polls, on the game's thread, so every call of the game sees one
+// consistent state without a lock.
 #pragma once
 
 #include <cstdint>
-#include <mutex>
 
 // Loads ax..dx into the driver's registers, runs the function in ax, stores the registers back.
 void MouseCall(int16_t& ax, int16_t& bx, int16_t& cx, int16_t& dx);
@@ -12,9 +12,11 @@ class MouseDriver {
  public:
   void Reset();
   // Largest position in driver units for the current mode: 639 x 199 in 320x200, 639 x 349 in
-  // 640x350.
-  int MaxX() const;
-  int MaxY() const;
+  // 640x350 and text mode.
+  int MaxX() const { return kMaxX; }
+  int MaxY() const { return max_y_; }
+  // The adapter changed mode: the driver takes the new mode's range, and the pointer stays in it.
+  void ModeChanged(bool mode_320x200);
 
   // The pointer moved; clamped to the driver's range.
   void MoveTo(int x, int y);
@@ -30,7 +32,9 @@ class MouseDriver {
   void SetPosition(int x, int y);
 
  private:
-  mutable std::mutex mutex_;
+  static constexpr int kMaxX = 639;
+  static constexpr int kMaxYTall = 349;
+  int max_y_ = kMaxYTall;
   int x_ = 0, y_ = 0;
   int mask_ = 0;
   int presses_[2] = {};

@@ -1,14 +1,14 @@
-// Every picture buffer of the game, and their loading from the picture files.
+// Picture files: their loading into picture buffers, and the buffers that live in the machine's
+// memory.
 #pragma once
+
+#include <span>
 
 #include "platform/picture_buffer.h"
 
-extern PictureBuffer AIM, BEE1, BEE, BEE2, BeeBackdrop, BEE3, POW, BlankTile, GUY2, GUY3, STUNG,
-    ManBackdrop;
-
-// Selects the 640x350 mode, clears it, creates every buffer, loads the nine picture files from
-// the current directory and captures BlankTile.
-void LoadPictures();
-
 // Copies a picture file's data into the buffer from byte 4 on; failures are fatal.
 void LoadPictureFile(const char* name, PictureBuffer& buffer);
+
+// The program's picture buffers, which live for the whole run: power-on empties every one of
+// them. The buffers must outlive the machine (globals).
+void SetPictureMemory(std::span<PictureBuffer* const> buffers);

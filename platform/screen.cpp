@@ -7,8 +7,9 @@
 #include <cstring>
 
 #include "platform/fatal.h"
+#include "platform/mouse_driver.h"
 #include "platform/screen_internal.h"
-#include "platform/text.h"
+#include "platform/text_cursor.h"
 
 namespace {
 
@@ -88,6 +89,7 @@ void SetScreenMode(ScreenMode mode) {
     g_screen.height = 200;
   }
   ResetTextState();
+  Mouse().ModeChanged(mode == ScreenMode::Mode320x200);
 }
 
 void ClearScreen() {

@@ -10,7 +10,10 @@
 
 namespace {
 
-TextState g_text;
+// The cursor is the adapter's; text only moves it.
+TextState& Cursor() {
+  return MutableTextState();
+}
 
 constexpr int kRows = 25;
 // The text viewport is rows 1..kViewportBottom; row 25 below it never scrolls.
@@ -28,10 +31,10 @@ int CellHeight() {
 void DrawCharacter(uint8_t character) {
   Screen& s = MutableScreen();
   const int h = CellHeight();
-  const int x0 = 8 * (g_text.column - 1), y0 = h * (g_text.row - 1);
+  const int x0 = 8 * (Cursor().column - 1), y0 = h * (Cursor().row - 1);
   if (x0 + 8 > s.width || y0 + h > s.height) return;
   const uint8_t* glyph = h == 8 ? kFont8x8[character] : kFont8x14[character];
-  const uint8_t colour = static_cast<uint8_t>(g_text.colour);
+  const uint8_t colour = static_cast<uint8_t>(Cursor().colour);
   for (int r = 0; r < h; ++r) {
     uint8_t* dst = s.pixels + static_cast<std::size_t>(y0 + r) * s.width + x0;
     const uint64_t pixels = kSpread[glyph[r]] * colour;  // 0 or 1 a byte: no carries
@@ -50,48 +53,36 @@ void ScrollViewport() {
 
 }  // namespace
 
-const TextState& CurrentTextState() {
-  return g_text;
-}
-
-void ResetTextState() {
-  g_text = TextState{};
-}
-
-void HomeTextCursor() {
-  g_text.row = 1;
-  g_text.column = 1;
-}
-
 void SetTextColour(int16_t c) {
   if (c < 0 || c > 15) FatalError(kIllegalFunctionCall);
-  g_text.colour = c;
+  Cursor().colour = c;
 }
 
 void MoveTextCursor(int16_t row, int16_t col) {
   if (row < 1 || row > kRows || col < 1 || col > Columns()) FatalError(kIllegalFunctionCall);
-  g_text.row = row;
-  g_text.column = col;
+  Cursor().row = row;
+  Cursor().column = col;
 }
 
 void NewLine() {
-  g_text.column = 1;
-  if (g_text.row >= kViewportBottom) {
-    g_text.row = kViewportBottom;
+  Cursor().column = 1;
+  if (Cursor().row >= kViewportBottom) {
+    Cursor().row = kViewportBottom;
     ScrollViewport();
   } else {
-    ++g_text.row;
+    ++Cursor().row;
   }
 }
 
 void PrintText(std::string_view text, bool line_end) {
   const int columns = Columns();
   // A text that does not fit in what is left of the row starts on a new one.
-  if (static_cast<int>(text.size()) > columns - g_text.column + 1 && g_text.column != 1) NewLine();
+  if (static_cast<int>(text.size()) > columns - Cursor().column + 1 && Cursor().column != 1)
+    NewLine();
   for (char c : text) {
-    if (g_text.column > columns) NewLine();
+    if (Cursor().column > columns) NewLine();
     DrawCharacter(static_cast<uint8_t>(c));
-    ++g_text.column;
+    ++Cursor().column;
   }
   if (line_end) NewLine();
 }

@@ -4,18 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
-struct TextState {
-  int row = 1;      // 1..25
-  int column = 1;   // 1..C+1; C+1 marks a row filled by the previous character
-  int colour = 15;  // 0..15
-};
-
-const TextState& CurrentTextState();
-
-// Back to the state a mode change leaves: colour 15, cursor at row 1, column 1.
-void ResetTextState();
-// Cursor to row 1, column 1 (ClearScreen does this).
-void HomeTextCursor();
+#include "platform/text_cursor.h"
 
 void SetTextColour(int16_t c);
 void MoveTextCursor(int16_t row, int16_t col);

@@ -1,5 +1,4 @@
-// The speaker's tone queue and the game's three sound operations over it. The queue is shared
-// with whatever drives the tone timer on the host, so every access takes the player's lock.
+// The speaker's tone queue and the game's three sound operations over it.
 #include "platform/tones.h"
 
 #include <algorithm>
@@ -7,8 +6,8 @@
 
 #include "platform/clock.h"
 #include "platform/fatal.h"
+#include "platform/host_attachment.h"
 #include "platform/keyboard_queue.h"
-#include "platform/machine.h"
 
 namespace {
 
@@ -22,18 +21,18 @@ void PollUntilTimerStopped() {
 }  // namespace
 
 void TonePlayer::Reset() {
-  std::lock_guard lock(mutex_);
   head_ = 0;
   waiting_ = 0;
   running_ = false;
   speaker_on_ = false;
   divisor_ = 0;
   ticks_left_ = 0;
+  commands_.clear();
 }
 
 void TonePlayer::Enqueue(Tone tone) {
-  std::lock_guard lock(mutex_);
   if (waiting_ == kCapacity) return;
+  commands_.push_back({Command::Kind::kEnqueue, tone});
   queue_[(head_ + waiting_) % kCapacity] = tone;
   ++waiting_;
   if (!running_) {
@@ -43,7 +42,7 @@ void TonePlayer::Enqueue(Tone tone) {
 }
 
 void TonePlayer::Silence() {
-  std::lock_guard lock(mutex_);
+  commands_.push_back({Command::Kind::kSilence, {}});
   head_ = 0;
   waiting_ = 0;
   running_ = false;
@@ -52,7 +51,6 @@ void TonePlayer::Silence() {
 }
 
 TonePlayer::TickResult TonePlayer::Tick() {
-  std::lock_guard lock(mutex_);
   TickResult result;
   if (!running_) return result;
   if (ticks_left_ > 0 && --ticks_left_ > 0) {
@@ -78,38 +76,37 @@ TonePlayer::TickResult TonePlayer::Tick() {
 }
 
 bool TonePlayer::TimerRunning() const {
-  std::lock_guard lock(mutex_);
   return running_;
 }
 
 bool TonePlayer::SpeakerOn() const {
-  std::lock_guard lock(mutex_);
   return speaker_on_;
 }
 
 uint16_t TonePlayer::Divisor() const {
-  std::lock_guard lock(mutex_);
   return divisor_;
 }
 
 int TonePlayer::Waiting() const {
-  std::lock_guard lock(mutex_);
   return waiting_;
 }
 
 int TonePlayer::TicksLeft() const {
-  std::lock_guard lock(mutex_);
   return ticks_left_;
 }
 
 uint32_t TonePlayer::RoomMark() const {
-  std::lock_guard lock(mutex_);
   return room_ticks_;
 }
 
 bool TonePlayer::HasRoom(uint32_t mark) const {
-  std::lock_guard lock(mutex_);
   return (waiting_ <= 1 && ticks_left_ <= 1) || room_ticks_ != mark;
+}
+
+std::vector<TonePlayer::Command> TonePlayer::TakeCommands() {
+  std::vector<Command> taken;
+  taken.swap(commands_);
+  return taken;
 }
 
 TonePlayer& Tones() {

@@ -3,19 +3,20 @@
 #pragma once
 
 #include <cstdint>
-#include <mutex>
 #include <optional>
+#include <vector>
 
-constexpr double kPitClockHz = 1193180.0;
-constexpr double kToneTimerHz = kPitClockHz / 2048.0;
+#include "platform/pit_timer.h"
 
 // The game's side.
 void PlayTone(int16_t frequency, float duration);
 void SleepSeconds(int32_t n);
 void RingBell();
 
-// The tone player's state, shared by the game (PlayTone, RingBell) and whatever drives the
-// ToneTimer on the host (an audio callback, a timer thread, the simulated clock).
+// The tone player's state as the game sees it. It lives on the game's thread: the host ticks it at
+// the game's polls, as many ticks as its ToneTimer has counted since the last poll, so the game
+// sees it change only there. A host that makes sound keeps a copy of its own (fed by
+// TakeCommands) ticking in time with the sound.
 class TonePlayer {
  public:
   struct Tone {
@@ -26,6 +27,12 @@ class TonePlayer {
   struct TickResult {
     std::optional<Tone> started;  // a tone began sounding on this tick
     bool stopped = false;         // the speaker went silent and the timer stopped
+  };
+
+  // What the game asked of the speaker, in order, for a host's own copy of the player.
+  struct Command {
+    enum class Kind : uint8_t { kEnqueue, kSilence } kind;
+    Tone tone;  // for kEnqueue
   };
 
   void Reset();
@@ -49,8 +56,10 @@ class TonePlayer {
   uint32_t RoomMark() const;
   bool HasRoom(uint32_t mark) const;
 
+  // The commands since the last call, oldest first; a host without sound may ignore them.
+  std::vector<Command> TakeCommands();
+
  private:
-  mutable std::mutex mutex_;
   static constexpr int kCapacity = 32;
   Tone queue_[kCapacity] = {};
   int head_ = 0;
@@ -60,6 +69,7 @@ class TonePlayer {
   uint16_t divisor_ = 0;
   int ticks_left_ = 0;
   uint32_t room_ticks_ = 0;  // ticks that ended with room for one more tone
+  std::vector<Command> commands_;
 };
 
 TonePlayer& Tones();

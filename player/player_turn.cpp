@@ -1,10 +1,11 @@
 // The player's slice after every bee step: the crosshair follows the mouse and a single press
 // fires a shot at the bees and, unluckily, at the man.
-#include "bees/bee_table.h"
-#include "game/game.h"
-#include "game/game_state.h"
+#include "game/shared/bee_table.h"
+#include "game/shared/death_sequence.h"
+#include "game/shared/game_state.h"
+#include "game/shared/geometry.h"
+#include "game/shared/pictures.h"
 #include "platform/clock.h"
-#include "platform/pictures.h"
 #include "platform/screen.h"
 #include "platform/text.h"
 #include "platform/tones.h"
@@ -14,13 +15,13 @@ namespace {
 
 // Mouse x is in half pixels; an odd value puts the picture on a half, which drawing rounds.
 void XorCrosshair() {
-  DrawPicture(static_cast<float>(MouseX - 4) / 2.0f, static_cast<float>(MouseY - 2), AIM,
-              DrawAction::Xor);
+  DrawPicture(static_cast<float>(MouseX - kCrosshairOffsetX) / 2.0f,
+              static_cast<float>(MouseY - kCrosshairOffsetY), AIM, DrawAction::Xor);
 }
 
 void XorFlash() {
-  DrawPicture(static_cast<float>(MouseX - 14) / 2.0f, static_cast<float>(MouseY - 8), POW,
-              DrawAction::Xor);
+  DrawPicture(static_cast<float>(MouseX - kFlashOffsetX) / 2.0f,
+              static_cast<float>(MouseY - kFlashOffsetY), POW, DrawAction::Xor);
 }
 
 bool BeeHit(int i, float px) {
@@ -60,7 +61,9 @@ void FireShot(float& TurnStart) {
   for (int i = 0; i < 4; ++i) {
     if (BeeHit(i, px)) KillBee(i, TurnStart);
   }
-  if (155.0f <= px && px <= 175.0f && 134 <= PressY && PressY <= 199) DeathSequence();
+  if (kShotBox.left <= px && px <= kShotBox.right && kShotBox.top <= PressY &&
+      PressY <= kShotBox.bottom)
+    DeathSequence();
   PlayTone(57, 0.5f);
 }
 
@@ -73,10 +76,10 @@ void PlayerTurn() {
     XorCrosshair();
     MouseStatus(LeftDown, RightDown, MouseX, MouseY);
     // Keeps the crosshair and the flash on the screen; the driver keeps its own position.
-    if (MouseY > 190) MouseY = MouseY - 10;
-    if (MouseX > 620) MouseX = MouseX - 15;
-    if (MouseY < 10) MouseY = MouseY + 10;
-    if (MouseX < 20) MouseX = MouseX + 15;
+    if (MouseY > kPullInBottom) MouseY = MouseY - kPullInStepY;
+    if (MouseX > kPullInRight) MouseX = MouseX - kPullInStepX;
+    if (MouseY < kPullInTop) MouseY = MouseY + kPullInStepY;
+    if (MouseX < kPullInLeft) MouseX = MouseX + kPullInStepX;
     XorCrosshair();
     MousePressInfo(PressCount, PressX, PressY);
     // Several presses since the last query are lost.

@@ -1,6 +1,7 @@
 #include "platform/sdl/command_line.h"
 
 #include <cstdio>
+#include <filesystem>
 
 #ifndef ZAPHIVE_VERSION
 #define ZAPHIVE_VERSION "unknown"
@@ -27,6 +28,14 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
       line.options.fullscreen = false;
     } else if (a == "--nosound") {
       line.options.sound = false;
+    } else if (a == "--record" || a == "--replay" || a == "--final-screen") {
+      if (i + 1 == arguments.size()) return fail("option '" + a + "' needs a file");
+      std::string& file = a == "--record"   ? line.options.record
+                          : a == "--replay" ? line.options.replay
+                                            : line.final_screen;
+      file = arguments[++i];
+    } else if (a == "--headless") {
+      line.options.headless = true;
     } else if (a == "--installed" || a.starts_with("--installed=")) {
       std::string folder;
       if (a == "--installed") {
@@ -43,7 +52,16 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
       return fail("unexpected argument '" + a + "'");
     }
   }
+  if (line.options.headless && line.options.replay.empty()) {
+    return fail("--headless goes with --replay FILE");
+  }
   return line;
+}
+
+void AnchorPaths(CommandLine* line) {
+  for (std::string* file : {&line->options.record, &line->options.replay, &line->final_screen}) {
+    if (!file->empty()) *file = std::filesystem::absolute(*file).string();
+  }
 }
 
 std::string UsageText() {
@@ -53,6 +71,10 @@ std::string UsageText() {
          "  --fullscreen   start in full screen\n"
          "  --window       start in a window (the default)\n"
          "  --nosound      play without opening a sound device\n"
+         "  --record FILE  write a recording of the game to FILE\n"
+         "  --replay FILE  play the recording FILE in the window\n"
+         "  --headless     with --replay: no window, no sound, as fast as it goes\n"
+         "  --final-screen PNG  with --headless: write the last screen to PNG\n"
          "  --help         show this help and exit\n"
          "  --version      show the version and exit\n"
          "\n"

@@ -1,5 +1,5 @@
-// Turns the window's input events into what the emulated PC's mouse driver and keyboard see,
-// and carries the game's pointer moves back to the host pointer.
+// Turns the window's input events into window input for the game's host, and carries the game's
+// pointer moves back to the host pointer. Window thread only.
 #pragma once
 
 #include <SDL.h>
@@ -7,11 +7,11 @@
 #include <optional>
 
 #include "platform/sdl/display.h"
-#include "platform/sdl/sdl_host.h"
+#include "platform/sdl/window_link.h"
 
 class InputRouter {
  public:
-  InputRouter(Display& display, SdlHost& host) : display_(display), host_(host) {}
+  InputRouter(Display& display, WindowLink& link) : display_(display), link_(link) {}
 
   // Handles one event; the window's own keys (fullscreen) stay here.
   void Handle(const SDL_Event& event);
@@ -19,10 +19,11 @@ class InputRouter {
   void ApplyWarp();
 
  private:
-  void PointerAt(int window_x, int window_y);
+  // Posts the event with the pointer's place; false for the echo of our own warp.
+  void PostAt(HostEvent event, int window_x, int window_y);
 
   Display& display_;
-  SdlHost& host_;
+  WindowLink& link_;
   // The window pixel the host pointer was warped to: its echo must not move the driver, which
   // already holds the game's exact position.
   std::optional<WindowPoint> warped_to_;

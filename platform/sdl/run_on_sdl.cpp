@@ -61,14 +61,31 @@ bool StartVideo(std::string* error) {
   return false;
 }
 
+// A replay that ran out of recording says so, once the game has let go of its files.
+void ReportReplayEnd(Host& host) {
+  if (const auto* replay = dynamic_cast<const ReplayHost*>(&host); replay && replay->RanOut()) {
+    std::fprintf(stderr, "zaphive: the recording ended before the game did\n");
+  }
+}
+
 bool SameFrame(const Frame& a, const Frame& b) {
   return a.mode == b.mode && a.width == b.width && a.height == b.height && a.pixels == b.pixels;
 }
 
 }  // namespace
 
-int RunOnSdl(const std::function<int(Host&)>& program, const RunOptions& options) {
+int RunOnSdl(const std::function<int(Host&)>& program, const SdlRunOptions& options) {
   InstallQuitSignals();
+  // A recording is read and checked whole before anything opens: a bad one changes nothing.
+  Recording recording;
+  if (!options.replay.empty()) {
+    const std::string problem = ReadRecording(options.replay, &recording);
+    if (!problem.empty()) {
+      std::fprintf(stderr, "zaphive: %s: %s\n", options.replay.c_str(), problem.c_str());
+      return kExitBadRecording;
+    }
+  }
+  RecordingWriter writer;
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   // The game draws its own crosshair at the driver's position; a click that focuses the window
   // is a shot like any other.
@@ -88,24 +105,46 @@ int RunOnSdl(const std::function<int(Host&)>& program, const RunOptions& options
                  CurrentSpeakerInfo().detail.c_str());
   }
 
-  SdlHost host;
-  if (!options.installed_pictures.empty()) host.KeepReportsOnScreen();
-  InputRouter input(*display, host);
+  WindowLink link;
+  std::unique_ptr<Host> host;
+  if (!options.replay.empty()) {
+    host = std::make_unique<SdlReplayHost>(link, recording);
+  } else {
+    // Started by the installed command there may be no terminal at all: reports always wait.
+    auto live =
+        std::make_unique<SdlHost>(link, options.record.empty() ? nullptr : &writer,
+                                  !options.installed_pictures.empty() || (isatty(0) && isatty(1)));
+    if (!options.record.empty()) {
+      const std::string problem = writer.Open(options.record, live->Header());
+      if (!problem.empty()) {
+        std::fprintf(stderr, "zaphive: cannot write the recording %s\n", problem.c_str());
+        StopSpeaker();
+        display.reset();
+        SDL_Quit();
+        return kExitBadRecording;
+      }
+    }
+    host = std::move(live);
+  }
+  InputRouter input(*display, link);
   // The window thread notices the end at its next frame; a wake-up event from the game's thread
   // would go through a second X connection that outlives the error handlers at shutdown.
   std::atomic<bool> done{false};
   int status = 0;
   std::thread game([&] {
-    status = RunGame(program, host);
+    status = RunGame(program, *host);
+    // Every end, the player's, a fatal error's or the recording's, leaves the recording whole.
+    writer.Close();
+    ReportReplayEnd(*host);
     done.store(true);
   });
   GuardX11Window(
-      display->Window(), [&] { host.RequestQuit(); },
+      display->Window(), [&] { link.RequestQuit(); },
       [&] {
         // The display is gone and no SDL video call may follow: finish the game (its files are
         // closed on its own way out), silence the speaker and leave without the window's
         // destructors, failing: the player did not choose this end.
-        host.RequestQuit();
+        link.RequestQuit();
         game.join();
         StopSpeaker();
         std::fflush(stdout);
@@ -125,17 +164,17 @@ int RunOnSdl(const std::function<int(Host&)>& program, const RunOptions& options
       SDL_Event event;
       if (SDL_WaitEventTimeout(&event, static_cast<int>(wait.count()))) {
         do {
-          if (event.type == SDL_QUIT) host.RequestQuit();
+          if (event.type == SDL_QUIT) link.RequestQuit();
           if (event.type == SDL_WINDOWEVENT) stale = true;
           input.Handle(event);
         } while (SDL_PollEvent(&event));
       }
-      if (QuitSignalled()) host.RequestQuit();
+      if (QuitSignalled()) link.RequestQuit();
       input.ApplyWarp();
       continue;
     }
-    host.RequestFrame();
-    if (host.Frames().TakeNewer(shown.serial, &next, kFrameWait)) {
+    link.RequestFrame();
+    if (link.Frames().TakeNewer(shown.serial, &next, kFrameWait)) {
       if (stale || !SameFrame(next, shown)) {
         display->Show(next);
         stale = false;

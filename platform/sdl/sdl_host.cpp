@@ -3,9 +3,13 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <thread>
 
+#include "platform/mouse_driver.h"
+#include "platform/pit_timer.h"
 #include "platform/program_end.h"
 #include "platform/screen.h"
+#include "platform/sdl/speaker.h"
 
 namespace {
 
@@ -14,6 +18,12 @@ static_assert(std::atomic<bool>::is_always_lock_free, "the signal handler needs 
 
 void OnQuitSignal(int) {
   g_quit_signalled.store(true);
+}
+
+// The game can tell instants apart only by their clock step: report each as its step's start,
+// so that a recording needs to hold only the steps.
+int64_t SeenNanos(int64_t nanos) {
+  return ClockIndexStart(ClockIndex(nanos));
 }
 
 }  // namespace
@@ -30,55 +40,72 @@ bool QuitSignalled() {
   return g_quit_signalled.load();
 }
 
+SdlHost::SdlHost(WindowLink& link, RecordingWriter* recorder, bool interactive)
+    : link_(link),
+      recorder_(recorder),
+      interactive_(interactive),
+      local_nanos_(SeenNanos(clock_.Nanos())) {}
+
+RecordingHeader SdlHost::Header() const {
+  return RecordingHeader{interactive_, ClockIndex(local_nanos_)};
+}
+
 void SdlHost::Poll() {
-  if (QuitRequested()) throw ProgramEnd{0, 0};
-  frames_.PublishIfRequested(CurrentScreen());
-  Rest();
-  // Whatever woke the rest is served before the game goes on.
-  if (QuitRequested()) throw ProgramEnd{0, 0};
-  frames_.PublishIfRequested(CurrentScreen());
-}
-
-void SdlHost::Rest() {
-  std::unique_lock lock(wake_mutex_);
-  wake_cv_.wait_for(lock, kPollPause, [&] { return woken_; });
-  woken_ = false;
-}
-
-void SdlHost::Wake() {
-  {
-    std::lock_guard lock(wake_mutex_);
-    woken_ = true;
+  link_.Frames().PublishIfRequested(CurrentScreen());
+  SendToneCommands();
+  // Input still waiting from a burst is served at once.
+  if (waiting_.empty() && !link_.QuitRequested() && !QuitSignalled()) {
+    link_.RestUntil(std::chrono::steady_clock::now() + kPollPause);
   }
-  wake_cv_.notify_one();
+  link_.Frames().PublishIfRequested(CurrentScreen());
+
+  PollRecord poll;
+  local_nanos_ = SeenNanos(clock_.Nanos());
+  poll.clock_index = ClockIndex(local_nanos_);
+  poll.tone_ticks = RunToneTicks(TakeSpeakerTicks());
+  for (WindowInput& in : link_.TakeInput()) waiting_.push_back(in);
+  ToHostEvents(TakeOneStroke(), &poll.events);
+  if (link_.QuitRequested() || QuitSignalled()) poll.events.push_back(HostEvent::Close());
+  if (recorder_ != nullptr) recorder_->Poll(poll);
+  for (const HostEvent& e : poll.events) ApplyHostEvent(e);
 }
 
-void SdlHost::RequestFrame() {
-  frames_.Request();
-  Wake();
-}
-
-void SdlHost::RequestQuit() {
-  quit_.store(true);
-  Wake();
-}
-
-bool SdlHost::QuitRequested() const {
-  return quit_.load() || QuitSignalled();
+std::vector<WindowInput> SdlHost::TakeOneStroke() {
+  // Keys and presses reach the PC one a poll, as they came: a burst the window thread took in at
+  // once (a busy machine, a paste) must not fill the keyboard buffer or the press count faster
+  // than the game, polling many times between keys, could ever have read them.
+  std::vector<WindowInput> taken;
+  while (!waiting_.empty()) {
+    taken.push_back(waiting_.front());
+    waiting_.pop_front();
+    const HostEvent& e = taken.back().event;
+    if (e.kind == HostEvent::Kind::kKey || (e.kind == HostEvent::Kind::kButton && e.down)) break;
+  }
+  return taken;
 }
 
 void SdlHost::WarpPointer(int x, int y) {
-  std::lock_guard lock(warp_mutex_);
-  warp_ = Warp{x, y};
+  link_.Warp({x, y, Mouse().MaxX(), Mouse().MaxY()});
 }
 
-std::optional<SdlHost::Warp> SdlHost::TakeWarp() {
-  std::lock_guard lock(warp_mutex_);
-  std::optional<Warp> warp = warp_;
-  warp_.reset();
-  return warp;
+SdlReplayHost::SdlReplayHost(WindowLink& link, const Recording& recording)
+    : ReplayHost(recording),
+      link_(link),
+      start_nanos_(ClockIndexStart(recording.header.start_clock_index)),
+      started_(std::chrono::steady_clock::now()) {}
+
+void SdlReplayHost::BeforeClockMoves(int64_t new_index) {
+  // The recorded clock sets the pace: wait for the moment the step began when it was played.
+  const auto due = started_ + std::chrono::nanoseconds(ClockIndexStart(new_index) - start_nanos_);
+  while (std::chrono::steady_clock::now() < due && !link_.QuitRequested() && !QuitSignalled()) {
+    link_.Frames().PublishIfRequested(CurrentScreen());
+    link_.RestUntil(due);
+  }
 }
 
-bool SdlHost::Interactive() {
-  return reports_wait_ || (isatty(0) && isatty(1));
+void SdlReplayHost::AfterPoll() {
+  link_.Frames().PublishIfRequested(CurrentScreen());
+  SendToneCommands();
+  link_.TakeInput();  // the recording plays; the window's input does not count
+  if (link_.QuitRequested() || QuitSignalled()) throw ProgramEnd{0, 0};
 }

@@ -1,66 +1,65 @@
-// The real PC on Linux: the game's Host, living on the game's thread, and the mailbox through
-// which the thread that owns the window talks to it (frames, pointer warps, wake-ups, the end).
+// The real PC on Linux: the game's Host, living on the game's thread. At each poll it takes in,
+// in one place, everything the game can observe from outside: the time of day, the tone timer's
+// ticks and the window's input, and can write all of it to a recording. A replay host in the
+// window takes the same things from a recording instead.
 #pragma once
 
-#include <atomic>
 #include <chrono>
-#include <condition_variable>
+#include <cstdint>
+#include <deque>
 #include <functional>
-#include <mutex>
-#include <optional>
+#include <string>
+#include <vector>
 
 #include "platform/host.h"
+#include "platform/recording/recording.h"
+#include "platform/recording/replay_host.h"
 #include "platform/sdl/command_line.h"
-#include "platform/sdl/frame_exchange.h"
 #include "platform/sdl/local_clock.h"
+#include "platform/sdl/window_link.h"
 
 class SdlHost final : public Host {
  public:
   // The longest a poll rests: short enough that no wait ends perceptibly late.
   static constexpr std::chrono::microseconds kPollPause{1000};
 
-  // Game thread.
-  int64_t LocalNanos() override { return clock_.Nanos(); }
-  // Hands over a frame when one was asked for, ends the program once the player has closed it,
-  // and rests up to kPollPause (less when input or a frame request arrives) so the busy waits
-  // leave the processor mostly idle.
+  // recorder: where every poll is written, or null.
+  SdlHost(WindowLink& link, RecordingWriter* recorder, bool interactive);
+
+  // The time of the last poll, as the first nanosecond of its clock step.
+  int64_t LocalNanos() override { return local_nanos_; }
+  // Hands over a frame when one was asked for, rests up to kPollPause (less when input, a frame
+  // request or the end arrives), then takes in the clock, the tone ticks and the input.
   void Poll() override;
   void WarpPointer(int x, int y) override;
-  // True when standard input and output are terminals, or always once reports must wait.
-  bool Interactive() override;
-  // Started by the installed command, which has no terminal to fall back on: a fatal report
-  // waits in the window for a key.
-  void KeepReportsOnScreen() { reports_wait_ = true; }
+  bool Interactive() override { return interactive_; }
 
-  // Window thread.
-  FrameExchange& Frames() { return frames_; }
-  // Asks for a frame and cuts the game's rest short so it is taken at once.
-  void RequestFrame();
-  // New input arrived: the game should look at it now rather than at the end of its rest.
-  void Wake();
-  // The player closed the program: the game's next poll throws ProgramEnd{0, 0}.
-  void RequestQuit();
-  bool QuitRequested() const;
-  // The place the game last moved the pointer to, once.
-  struct Warp {
-    int x, y;
-  };
-  std::optional<Warp> TakeWarp();
+  // The header a recording of this host starts with.
+  RecordingHeader Header() const;
 
  private:
-  void Rest();
+  std::vector<WindowInput> TakeOneStroke();
 
+  WindowLink& link_;
+  RecordingWriter* recorder_;
+  bool interactive_;
   LocalClock clock_;
-  FrameExchange frames_;
-  std::atomic<bool> quit_{false};
-  bool reports_wait_ = false;
+  int64_t local_nanos_;
+  std::deque<WindowInput> waiting_;  // taken from the window, not yet given to the PC
+};
 
-  std::mutex wake_mutex_;
-  std::condition_variable wake_cv_;
-  bool woken_ = false;
+// Plays a recording in the window at its own pace, with its sounds.
+class SdlReplayHost final : public ReplayHost {
+ public:
+  SdlReplayHost(WindowLink& link, const Recording& recording);
 
-  std::mutex warp_mutex_;
-  std::optional<Warp> warp_;
+ private:
+  void BeforeClockMoves(int64_t new_index) override;
+  void AfterPoll() override;
+
+  WindowLink& link_;
+  int64_t start_nanos_;
+  std::chrono::steady_clock::time_point started_;
 };
 
 // A SIGINT or SIGTERM ends the program as closing the window does.
@@ -70,4 +69,4 @@ bool QuitSignalled();
 // Opens the window and the speaker, runs the program on its own thread while this thread shows
 // the screen and feeds it input, then releases everything. Returns the program's exit status,
 // or 1 with one line on stderr when no window can be opened.
-int RunOnSdl(const std::function<int(Host&)>& program, const RunOptions& options = {});
+int RunOnSdl(const std::function<int(Host&)>& program, const SdlRunOptions& options = {});

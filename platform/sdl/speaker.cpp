@@ -9,9 +9,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <mutex>
 #include <optional>
-#include <thread>
+#include <vector>
 
+#include "platform/host_event.h"
 #include "platform/sdl/square_wave.h"
 #include "platform/sdl/tone_ticker.h"
 #include "platform/tones.h"
@@ -31,39 +33,69 @@ int64_t SteadyNanos() {
       .count();
 }
 
+// The hand-over between the game's thread and the audio callback, and the only state they share:
+// the game's tone commands go one way under `mutex`, the count of ToneTimer ticks the callback
+// has played comes back in `ticks_played`. The callback keeps a tone player of its own, fed by
+// the commands, so the sound follows the sample clock while the game's player follows the
+// ticks counted here, taken at the game's polls.
+struct HandOver {
+  std::mutex mutex;
+  std::vector<TonePlayer::Command> commands;  // not yet taken by the callback
+  std::atomic<int64_t> ticks_played{0};
+};
+
 struct Speaker {
   bool started = false;
   bool audio_initialised = false;
   SDL_AudioDeviceID device = 0;
+  // Audio thread's own, once the device runs.
   SquareWaveRenderer renderer;
+  TonePlayer sounding;
   std::optional<ToneTicker> ticker;
-  std::thread timer;
-  std::atomic<bool> stop_timer{false};
+  std::vector<TonePlayer::Command> taken;
+  HandOver hand_over;
+  // Game thread's: ticks already run on the game's player; without a device, when the timer
+  // started counting.
+  int64_t ticks_run = 0;
+  SteadyClock::time_point silent_start;
   std::atomic<bool> probe_armed{false};
   std::atomic<int64_t> onset_nanos{0};
   SpeakerInfo info;
-
-  // A program that ends without StopSpeaker must not end with the timer thread still running.
-  ~Speaker() {
-    if (timer.joinable()) {
-      stop_timer.store(true, std::memory_order_release);
-      timer.join();
-    }
-  }
 };
 
 Speaker& TheSpeaker() {
-  Tones();  // built first, so it outlives the speaker that ticks it
   static Speaker speaker;
   return speaker;
+}
+
+void ApplyCommands(TonePlayer& player, const std::vector<TonePlayer::Command>& commands) {
+  for (const TonePlayer::Command& c : commands) {
+    if (c.kind == TonePlayer::Command::Kind::kEnqueue) {
+      player.Enqueue(c.tone);
+    } else {
+      player.Silence();
+    }
+  }
+  player.TakeCommands();  // this copy tells nobody
 }
 
 void AudioCallback(void* userdata, Uint8* stream, int bytes) {
   Speaker& s = *static_cast<Speaker*>(userdata);
   const int64_t entered = SteadyNanos();
+  {
+    std::lock_guard lock(s.hand_over.mutex);
+    s.taken.swap(s.hand_over.commands);
+  }
+  ApplyCommands(s.sounding, s.taken);
+  s.taken.clear();
   float* out = reinterpret_cast<float*>(stream);
   const int n = bytes / static_cast<int>(sizeof(float));
-  s.renderer.Render(out, n, [&s] { return s.ticker->Tick(); });
+  int64_t ticks = 0;
+  s.renderer.Render(out, n, [&s, &ticks] {
+    ++ticks;
+    return s.ticker->Tick();
+  });
+  s.hand_over.ticks_played.fetch_add(ticks, std::memory_order_release);
   if (s.probe_armed.load(std::memory_order_acquire)) {
     for (int i = 0; i < n; ++i) {
       if (std::fabs(out[i]) > kOnsetThreshold) {
@@ -72,29 +104,6 @@ void AudioCallback(void* userdata, Uint8* stream, int bytes) {
         break;
       }
     }
-  }
-}
-
-// Tick k falls k * 2048 / 1193180 s after the start; ticks are caught up from the elapsed time,
-// so a late wake-up shifts no later tick.
-int64_t TickDueNanos(int64_t k) {
-  const __int128 nanos = static_cast<__int128>(k) * 2048 * 1'000'000'000;
-  return static_cast<int64_t>((nanos + 1193180 - 1) / 1193180);
-}
-
-int64_t TicksDone(int64_t elapsed_nanos) {
-  return static_cast<int64_t>(static_cast<__int128>(elapsed_nanos) * 1193180 /
-                              (int64_t{2048} * 1'000'000'000));
-}
-
-void RunTimerThread(Speaker& s) {
-  const SteadyClock::time_point start = SteadyClock::now();
-  int64_t done = 0;
-  while (!s.stop_timer.load(std::memory_order_acquire)) {
-    const int64_t elapsed =
-        std::chrono::duration_cast<std::chrono::nanoseconds>(SteadyClock::now() - start).count();
-    for (const int64_t due = TicksDone(elapsed); done < due; ++done) s.ticker->Tick();
-    std::this_thread::sleep_until(start + std::chrono::nanoseconds(TickDueNanos(done + 1)));
   }
 }
 
@@ -166,7 +175,12 @@ bool StartSpeaker(bool open_device) {
   if (s.started) return s.info.sound;
   s.info = SpeakerInfo{};
   s.renderer.Reset();
-  s.ticker.emplace(Tones());
+  s.sounding.Reset();
+  s.ticker.emplace(s.sounding);
+  s.hand_over.commands.clear();
+  s.hand_over.ticks_played.store(0);
+  s.ticks_run = 0;
+  s.silent_start = SteadyClock::now();
   s.started = true;
   if (!open_device) s.info.detail = "sound is off";
   if (open_device && OpenDevice(s)) {
@@ -184,8 +198,6 @@ bool StartSpeaker(bool open_device) {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     s.audio_initialised = false;
   }
-  s.stop_timer.store(false);
-  s.timer = std::thread(RunTimerThread, std::ref(s));
   return false;
 }
 
@@ -200,11 +212,35 @@ void StopSpeaker() {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     s.audio_initialised = false;
   }
-  if (s.timer.joinable()) {
-    s.stop_timer.store(true, std::memory_order_release);
-    s.timer.join();
-  }
   s.started = false;
+}
+
+void SendToneCommands() {
+  Speaker& s = TheSpeaker();
+  std::vector<TonePlayer::Command> commands = Tones().TakeCommands();
+  if (commands.empty() || s.device == 0) return;
+  std::lock_guard lock(s.hand_over.mutex);
+  s.hand_over.commands.insert(s.hand_over.commands.end(), commands.begin(), commands.end());
+}
+
+int64_t TakeSpeakerTicks() {
+  Speaker& s = TheSpeaker();
+  int64_t counted;
+  if (s.device != 0) {
+    counted = s.hand_over.ticks_played.load(std::memory_order_acquire);
+  } else {
+    // Without sound the timer is the steady clock, ticking from the start of the speaker.
+    const auto elapsed = SteadyClock::now() - s.silent_start;
+    counted = ToneTicksIn(std::chrono::duration_cast<std::chrono::nanoseconds>(elapsed).count());
+  }
+  const int64_t due = counted - s.ticks_run;
+  s.ticks_run = counted;
+  return due;
+}
+
+int64_t SyncSpeaker() {
+  SendToneCommands();
+  return RunToneTicks(TakeSpeakerTicks());
 }
 
 SpeakerInfo CurrentSpeakerInfo() {

@@ -1,19 +1,28 @@
-// The PC speaker on this machine. The tone player runs where the PC's timer interrupt ran: in
-// the audio callback, ticking on the sample clock. Without a sound device it runs on a timer
-// thread instead, silent, with the same timing.
+// The PC speaker on this machine. The tone timer runs where the PC's timer interrupt ran: in the
+// audio callback, ticking on the sample clock, with a tone player of its own that plays what the
+// game queued. Without a sound device the timer is the steady clock, silent, with the same
+// timing. Either way the game's tone player moves only at the game's polls (SyncSpeaker).
 #pragma once
 
 #include <cstdint>
 #include <string>
 
-// Initialises SDL's audio, opens the default device at 48 kHz and starts driving Tones().
-// Returns true when a device plays the sound, false when the player runs silent on a thread
-// (no device, SDL_AUDIODRIVER=dummy, or open_device false, when audio is not touched at all).
-// Calling it again while started changes nothing.
+// Initialises SDL's audio, opens the default device at 48 kHz and starts the tone timer.
+// Returns true when a device plays the sound, false when the timer runs silent (no device,
+// SDL_AUDIODRIVER=dummy, or open_device false, when audio is not touched at all). Calling it
+// again while started changes nothing.
 bool StartSpeaker(bool open_device = true);
 
-// Stops driving the tone player and closes the device.
+// Stops the tone timer and closes the device.
 void StopSpeaker();
+
+// Game thread, at a poll: hands the tones the game queued since the last call to the sound, and
+// runs the game's tone player on by the ticks the timer counted since then. Returns the ticks
+// that ran (see RunToneTicks).
+int64_t SyncSpeaker();
+// The two halves of SyncSpeaker, for a host whose ticks come from elsewhere (a replay).
+void SendToneCommands();
+int64_t TakeSpeakerTicks();
 
 struct SpeakerInfo {
   bool sound = false;  // a device plays the sound

@@ -7,64 +7,70 @@
 #include <cmath>
 
 #include "platform/clock.h"
-#include "platform/keyboard_queue.h"
-#include "platform/mouse_driver.h"
-#include "platform/program_end.h"
-#include "platform/screen.h"
+#include "platform/recording/recording.h"
+#include "platform/recording/screen_png.h"
 #include "platform/tones.h"
-#include "tools/png/indexed_png.h"
-
-namespace {
-
-constexpr int64_t kPitHz = 1193180;
-constexpr int64_t kPitCountsPerToneTick = 2048;
-
-// Nanoseconds since power-on at which ToneTimer tick k falls due: the first whole nanosecond at
-// or after k * 2048 / 1193180 s. 128 bits, since a day of ticks overflows 64 in the product.
-int64_t ToneTickDue(int64_t k) {
-  __int128 scaled = static_cast<__int128>(k) * kPitCountsPerToneTick * SimHost::kNanosPerSecond;
-  return static_cast<int64_t>((scaled + kPitHz - 1) / kPitHz);
-}
-
-}  // namespace
 
 SimHost::SimHost(int64_t start, int64_t step) : start_(start), step_(step), now_(start) {}
 
 void SimHost::Poll() {
   now_ += step_;
   ++polls;
-  RunDue();
-  DriveToneTimer();
+  PollRecord poll;
+  poll.clock_index = ClockIndex(now_);
+  RunDue(&poll);
+  poll.tone_ticks = DriveToneTimer();
+  Record(poll);
 }
 
 void SimHost::Advance(int64_t nanos) {
   const int64_t end = now_ + nanos;
   while (now_ < end) {
     now_ = std::min(now_ + step_, end);
-    RunDue();
+    PollRecord ignored;
+    RunDue(&ignored);
     DriveToneTimer();
   }
 }
 
-void SimHost::RunDue() {
+void SimHost::Record(const PollRecord& poll) {
+  if (recorder_ != nullptr) recorder_->Poll(poll);
+}
+
+void SimHost::RunDue(PollRecord* poll) {
   const int64_t elapsed = Elapsed();
   while (!script_.empty() && script_.begin()->first <= elapsed) {
     // Out of the script before it runs: the action may throw, or schedule more actions.
     auto node = script_.extract(script_.begin());
-    node.mapped()();
+    if (auto* event = std::get_if<HostEvent>(&node.mapped())) {
+      poll->events.push_back(*event);
+      // The close ends the program at once: what came with it is written first.
+      if (event->kind == HostEvent::Kind::kClose) Record(*poll);
+      ApplyHostEvent(*event);
+    } else {
+      std::get<std::function<void()>>(node.mapped())();
+    }
   }
 }
 
-void SimHost::DriveToneTimer() {
+int64_t SimHost::DriveToneTimer() {
   const int64_t elapsed = Elapsed();
+  int64_t ran = 0;
   while (next_tone_tick_due_ <= elapsed) {
-    TonePlayer::TickResult result = Tones().Tick();
-    if (result.started) {
-      tones_.push_back({tone_ticks_done_, result.started->divisor, result.started->length});
+    if (Tones().TimerRunning()) {
+      const TonePlayer::TickResult result = Tones().Tick();
+      if (result.started) {
+        tones_.push_back(
+            {tone_ticks_done_, result.started->divisor, result.started->length, polls});
+      }
+      ++ran;
     }
     ++tone_ticks_done_;
-    next_tone_tick_due_ = ToneTickDue(tone_ticks_done_);
+    next_tone_tick_due_ = ToneTickStart(tone_ticks_done_);
   }
+  // Nothing listens for the speaker here.
+  Tones().TakeCommands();
+  return ran;
 }
 
 void SimHost::At(int64_t t, std::function<void()> action) {
@@ -72,24 +78,24 @@ void SimHost::At(int64_t t, std::function<void()> action) {
   script_.emplace(t, std::move(action));
 }
 
+void SimHost::EventAt(int64_t t, const HostEvent& event) {
+  script_.emplace(t, event);
+}
+
 void SimHost::MouseMoveAt(int64_t t, int x, int y) {
-  At(t, [x, y] { Mouse().MoveTo(x, y); });
+  EventAt(t, HostEvent::Pointer(x, y));
 }
 
 void SimHost::ClickAt(int64_t t, int x, int y) {
-  At(t, [this, x, y] {
-    Mouse().MoveTo(x, y);
-    Mouse().Button(0, true);
-    // Timed from the press as it ran, so at least one poll sees the button down.
-    At(Elapsed() + step_, [] { Mouse().Button(0, false); });
-  });
+  EventAt(t, HostEvent::Pointer(x, y));
+  EventAt(t, HostEvent::Button(0, true));
+  // Timed from the press as it ran, so at least one poll sees the button down.
+  At(t, [this] { EventAt(Elapsed() + step_, HostEvent::Button(0, false)); });
 }
 
 void SimHost::KeyAt(int64_t t, uint8_t character, uint8_t scan) {
-  At(t, [character, scan] {
-    Keyboard().KeyWentDown();
-    Keyboard().Push({character, scan});
-  });
+  EventAt(t, HostEvent::KeyDown());
+  EventAt(t, HostEvent::Key({character, scan}));
 }
 
 void SimHost::TypeAt(int64_t t, std::string_view text) {
@@ -100,21 +106,13 @@ void SimHost::TypeAt(int64_t t, std::string_view text) {
 }
 
 void SimHost::KeyDownAt(int64_t t) {
-  At(t, [] { Keyboard().KeyWentDown(); });
+  EventAt(t, HostEvent::KeyDown());
 }
 
 void SimHost::CloseAt(int64_t t) {
-  At(t, [] { throw ProgramEnd{0, 0}; });
+  EventAt(t, HostEvent::Close());
 }
 
 std::string SimHost::WriteScreenPng(const std::string& path) {
-  const Screen& screen = CurrentScreen();
-  if (screen.mode == ScreenMode::Text || screen.width <= 0) {
-    return path + ": the screen is in text mode, with no pixels to write";
-  }
-  IndexedImage image;
-  image.width = screen.width;
-  image.height = screen.height;
-  image.pixels.assign(screen.pixels, screen.pixels + screen.width * screen.height);
-  return WriteIndexedPng(path, image);
+  return ::WriteScreenPng(path);
 }

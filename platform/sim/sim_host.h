@@ -9,13 +9,19 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include "platform/host.h"
+#include "platform/host_event.h"
+#include "platform/pit_timer.h"
+
+class RecordingWriter;
+struct PollRecord;
 
 class SimHost : public Host {
  public:
-  static constexpr int64_t kNanosPerSecond = 1'000'000'000;
+  static constexpr int64_t kNanosPerSecond = ::kNanosPerSecond;
   static constexpr int64_t Seconds(double s) { return static_cast<int64_t>(s * kNanosPerSecond); }
 
   // start: local time of day at power-on (default noon); step: virtual time per poll.
@@ -23,6 +29,7 @@ class SimHost : public Host {
 
   int64_t LocalNanos() override { return now_; }
   // Moves time on by one step, runs the script actions that fall due and drives the tone timer.
+  // Input reaches the PC as host events, applied and recorded as the real host does it.
   void Poll() override;
   void WarpPointer(int x, int y) override { warps.emplace_back(x, y); }
   bool Interactive() override { return interactive; }
@@ -46,12 +53,18 @@ class SimHost : public Host {
   void KeyDownAt(int64_t t);
   // Ends the program from the host's side, as closing the window does (ProgramEnd{0, 0}).
   void CloseAt(int64_t t);
+  // Any host event, at its time.
+  void EventAt(int64_t t, const HostEvent& event);
+
+  // Writes every poll from now on to the recording (nullptr stops it).
+  void RecordTo(RecordingWriter* writer) { recorder_ = writer; }
 
   // Every tone the speaker sounded, with the ToneTimer tick (counted from power-on) it began on.
   struct PlayedTone {
     int64_t tick;
     uint16_t divisor;
     uint16_t length;
+    int64_t poll = 0;  // the poll (counted in `polls`) at which it began
   };
   const std::vector<PlayedTone>& TonesPlayed() const { return tones_; }
 
@@ -63,14 +76,17 @@ class SimHost : public Host {
   int64_t polls = 0;
 
  private:
-  void RunDue();
-  void DriveToneTimer();
+  // Runs the due script entries; their events go into `poll`.
+  void RunDue(PollRecord* poll);
+  int64_t DriveToneTimer();
+  void Record(const PollRecord& poll);
 
   int64_t start_;
   int64_t step_;
   int64_t now_;
   int64_t tone_ticks_done_ = 0;     // index of the next ToneTimer tick
   int64_t next_tone_tick_due_ = 0;  // when it falls due, in nanos since power-on
-  std::multimap<int64_t, std::function<void()>> script_;
+  std::multimap<int64_t, std::variant<HostEvent, std::function<void()>>> script_;
+  RecordingWriter* recorder_ = nullptr;
   std::vector<PlayedTone> tones_;
 };

@@ -3,16 +3,15 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdint>
 #include <filesystem>
-#include <system_error>
 
-#include "platform/machine.h"
-#include "platform/pictures.h"
+#include "game/shared/pictures.h"
+#include "platform/power_on.h"
 #include "platform/screen.h"
 #include "platform/sim/sim_host.h"
+#include "tests/support/temp_dir.h"
 
 inline constexpr const char* kPictureFiles[] = {"AIM.TNT",  "BEE.TNT",  "BEE1.TNT",
                                                 "BEE2.TNT", "BEE3.TNT", "POW.TNT",
@@ -24,18 +23,10 @@ class ShippedPictures : public ::testing::Test {
     namespace fs = std::filesystem;
     StartPc(host_);
     // LoadPictures reads the current directory: give it a private copy of the build's files.
-    std::string pattern = (fs::temp_directory_path() / "zaphive-pictures-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    const fs::path dir = pattern;
-    for (const char* name : kPictureFiles) {
-      fs::copy_file(fs::path(ZAP_BINARY_DIR) / name, dir / name);
-    }
-    const fs::path old = fs::current_path();
-    fs::current_path(dir);
+    const TempDir dir(TempDir::kMakeCurrent);
+    ASSERT_NE(dir.Path(), "");
+    for (const char* name : kPictureFiles) fs::copy_file(fs::path(ZAP_BINARY_DIR) / name, name);
     LoadPictures();
-    fs::current_path(old);
-    std::error_code ignored;
-    fs::remove_all(dir, ignored);
   }
 
   // What StartGame shows before the first wave: the play picture on a cleared screen.

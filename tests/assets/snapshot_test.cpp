@@ -4,10 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "bees/bee_table.h"
 #include "bees/bees.h"
 #include "game/game.h"
-#include "game/game_state.h"
+#include "game/shared/bee_table.h"
+#include "game/shared/death_sequence.h"
+#include "game/shared/game_state.h"
 #include "platform/text.h"
 #include "tests/assets/shipped_pictures.h"
 

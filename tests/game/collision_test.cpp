@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "bees/bees.h"
-#include "platform/machine.h"
 #include "platform/picture_buffer.h"
+#include "platform/power_on.h"
 #include "platform/program_end.h"
 #include "platform/screen.h"
 #include "platform/sim/sim_host.h"
@@ -92,11 +92,11 @@ TEST_P(CollisionTest, DecidesOnTheBitsOfEachGroup) {
   for (auto [k, bits] : c.backdrop) SetElement(backdrop, k, bits);
 
   int result = -100;
-  try {
-    result = SpriteCollides(object, backdrop);
-  } catch (const ProgramEnd& end) {
-    result = -end.error_code;
-    EXPECT_EQ(end.status, 6);
+  const std::optional<ProgramEnd> end =
+      RunUntilEnd([&] { result = SpriteCollides(object, backdrop); });
+  if (end) {
+    result = -end->error_code;
+    EXPECT_EQ(end->status, 6);
   }
   EXPECT_EQ(result, c.expected) << c.name;
 }
@@ -111,18 +111,15 @@ TEST(CollisionBoundsTest, DifferentBoundsPrintTwoLinesAndEndWithAFailingStatus) 
   PictureBuffer object, backdrop;
   object.Create(61);
   backdrop.Create(30);
-  try {
-    SpriteCollides(object, backdrop);
-    FAIL() << "returned";
-  } catch (const ProgramEnd& end) {
-    EXPECT_NE(end.status, 0);
-    EXPECT_EQ(end.error_code, 0);
-  }
+  const std::optional<ProgramEnd> end = RunUntilEnd([&] { SpriteCollides(object, backdrop); });
+  ASSERT_TRUE(end.has_value()) << "returned";
+  EXPECT_NE(end->status, 0);
+  EXPECT_EQ(end->error_code, 0);
   // Each line wraps at 40 columns and ends its line.
-  EXPECT_EQ(play::RowText(1), "Error: Collision - The object and backgr");
-  EXPECT_EQ(play::RowText(2), "ound");
-  EXPECT_EQ(play::RowText(3), "graphics arrays have different dimension");
-  EXPECT_EQ(play::RowText(4), "s.");
+  EXPECT_EQ(RowText(1), "Error: Collision - The object and backgr");
+  EXPECT_EQ(RowText(2), "ound");
+  EXPECT_EQ(RowText(3), "graphics arrays have different dimension");
+  EXPECT_EQ(RowText(4), "s.");
   EXPECT_EQ(CurrentTextState().row, 5);
   EXPECT_EQ(CurrentTextState().column, 1);
 }

@@ -1,5 +1,7 @@
 // The death sequence: the wipe round the man, the stung man for half a second, the message at
 // the text cursor, the fallen man for a second and a half.
+#include "game/shared/death_sequence.h"
+
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -7,8 +9,8 @@
 #include <vector>
 
 #include "game/game.h"
-#include "game/game_state.h"
-#include "platform/pictures.h"
+#include "game/shared/game_state.h"
+#include "game/shared/pictures.h"
 #include "platform/text.h"
 #include "platform/tones.h"
 #include "tests/game/play_support.h"
@@ -49,7 +51,7 @@ TEST_F(DeathSequenceTest, WipesTheManShowsHimStungThenFallen) {
   };
   // A tone still sounding holds the bell back, not the first wait.
   PlayTone(500, 2.0f);
-  ASSERT_FALSE(play::RunPart(DeathSequence).has_value());
+  ASSERT_FALSE(RunUntilEnd(DeathSequence).has_value());
   host.on_poll = nullptr;
 
   EXPECT_EQ(PlayerDead, 1);
@@ -95,9 +97,9 @@ TEST_P(MessageTest, FollowsTheTextCursor) {
     PrintText("Number of Bees killed ", false);
     PrintNumber(static_cast<int16_t>(c.kills));
   }
-  ASSERT_FALSE(play::RunPart(DeathSequence).has_value());
+  ASSERT_FALSE(RunUntilEnd(DeathSequence).has_value());
   // The fallen man, drawn after the message, reaches into row 24 further right.
-  EXPECT_EQ(play::RowText(c.row).substr(0, c.row_text.size()), c.row_text);
+  EXPECT_EQ(RowText(c.row).substr(0, c.row_text.size()), c.row_text);
   EXPECT_EQ(CurrentTextState().row, c.row);
   EXPECT_EQ(CurrentTextState().column, c.column_after);
 }
@@ -117,11 +119,11 @@ TEST_F(DeathSequenceTest, RunsAgainAfterASting) {
   play::XorInto(expected, GUY3, 146, 155);
   play::FillInto(expected, 146, 134, 183, 186, 0);
   play::XorInto(expected, GUY3, 146, 155);
-  ASSERT_FALSE(play::RunPart([] {
+  ASSERT_FALSE(RunUntilEnd([] {
                  DeathSequence();
                  DeathSequence();
                }).has_value());
-  EXPECT_EQ(play::RowText(1), "   You're DEAD   You're DEAD");
+  EXPECT_EQ(RowText(1), "   You're DEAD   You're DEAD");
   Pixels screen = play::Snapshot();
   play::FillInto(screen, 0, 0, 319, 7, 0);
   play::FillInto(expected, 0, 0, 319, 7, 0);

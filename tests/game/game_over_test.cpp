@@ -9,17 +9,20 @@
 #include <vector>
 
 #include "game/game.h"
-#include "game/game_state.h"
 #include "game/high_score_file.h"
+#include "game/shared/game_state.h"
 #include "platform/keyboard_queue.h"
-#include "platform/machine.h"
+#include "platform/power_on.h"
 #include "platform/program_end.h"
 #include "platform/screen.h"
 #include "platform/sim/sim_host.h"
 #include "platform/text.h"
 #include "tests/game/keyboard_script.h"
-#include "tests/game/scratch_dir.h"
-#include "tests/game/screen_reading.h"
+#include "tests/game/record_bytes.h"
+#include "tests/support/golden.h"
+#include "tests/support/run_until_end.h"
+#include "tests/support/screen_text.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -58,12 +61,12 @@ class GameOverTest : public ::testing::Test {
   Outcome Run(int16_t kills) {
     TotalKills = kills;
     Outcome outcome;
-    try {
-      GameOverScreen();
+    const std::optional<ProgramEnd> end = RunUntilEnd([] { GameOverScreen(); });
+    if (end) {
+      outcome.status = end->status;
+      outcome.error_code = end->error_code;
+    } else {
       outcome.replay = true;
-    } catch (const ProgramEnd& end) {
-      outcome.status = end.status;
-      outcome.error_code = end.error_code;
     }
     return outcome;
   }
@@ -72,11 +75,11 @@ class GameOverTest : public ::testing::Test {
   void SnapshotAt(double seconds, std::vector<std::string>* rows) {
     sim.At(SimHost::Seconds(seconds), [rows] {
       rows->clear();
-      for (int row = 1; row <= 25; ++row) rows->push_back(RowText(row));
+      for (int row = 1; row <= 25; ++row) rows->push_back(FullRowText(row));
     });
   }
 
-  ScratchDir dir;
+  TempDir dir{TempDir::kMakeCurrent};
   SimHost sim;
 };
 
@@ -96,7 +99,7 @@ TEST_F(GameOverTest, FirstRunWithoutKillsCreatesAnEmptyFileAndShowsABlankName) {
     if (row == 10) expected = kHeading;
     if (row == 13) expected = FullRow(std::string(16, ' ') + " KILLED 0 BEES");
     if (row == 21) expected = kReplayQuestion;
-    EXPECT_EQ(RowText(row), expected) << "row " << row;
+    EXPECT_EQ(FullRowText(row), expected) << "row " << row;
   }
   // Glyph 0 lights no pixel: the 16 name cells are wholly black.
   for (int column = 1; column <= 16; ++column) EXPECT_EQ(CellColour(13, column), 0);
@@ -133,8 +136,8 @@ TEST_F(GameOverTest, FinalScreenOfARecordNotBeaten) {
   WriteFileBytes("BEEHIGH.SCR", RecordBytes("Zed", 12));
   TypeKeys(sim, SimHost::Seconds(3), "n");
   Run(3);
-  EXPECT_EQ(RowText(1), FullRow(""));
-  EXPECT_EQ(RowText(13), FullRow("Zed" + std::string(13, ' ') + " KILLED 12 BEES"));
+  EXPECT_EQ(FullRowText(1), FullRow(""));
+  EXPECT_EQ(FullRowText(13), FullRow("Zed" + std::string(13, ' ') + " KILLED 12 BEES"));
   ExpectScreenMatchesGolden("game_over_final.png");
 }
 
@@ -174,7 +177,7 @@ TEST_P(GameOverRecordTest, KeepsTheBestResult) {
   shown.resize(18, 0);
   EXPECT_EQ(std::memcmp(HighScoreRecord.HighName, shown.data(), 16), 0);
   EXPECT_EQ(HighScoreRecord.HighScore, static_cast<int16_t>(shown[16] | (shown[17] << 8)));
-  EXPECT_EQ(RowText(13), RecordRow(shown));
+  EXPECT_EQ(FullRowText(13), RecordRow(shown));
 }
 
 std::vector<uint8_t> Bytes(const std::string& s) {
@@ -251,7 +254,7 @@ TEST_P(GameOverReplayTest, OnlyYAsksForAnotherGame) {
     EXPECT_EQ(outcome.status, 0);
     EXPECT_EQ(outcome.error_code, 0);
   }
-  EXPECT_EQ(RowText(21), kReplayQuestion);
+  EXPECT_EQ(FullRowText(21), kReplayQuestion);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -15,12 +15,14 @@
 #include <string>
 #include <vector>
 
-#include "game/game_state.h"
-#include "platform/machine.h"
+#include "game/shared/game_state.h"
+#include "platform/power_on.h"
 #include "platform/program_end.h"
 #include "platform/screen.h"
 #include "platform/sim/sim_host.h"
-#include "tests/game/scratch_dir.h"
+#include "tests/game/record_bytes.h"
+#include "tests/support/run_until_end.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -30,12 +32,8 @@ constexpr uid_t kNobody = 65534;
 
 // 0 when the operation returned, else the code the program ended with.
 int CodeOf(const std::function<void()>& operation) {
-  try {
-    operation();
-    return 0;
-  } catch (const ProgramEnd& end) {
-    return end.error_code;
-  }
+  const std::optional<ProgramEnd> end = RunUntilEnd(operation);
+  return end ? end->error_code : 0;
 }
 
 std::string RecordSummary() {
@@ -105,7 +103,7 @@ class HighScoreFileTest : public ::testing::Test {
   }
   void TearDown() override { CloseHighScoreFile(); }
 
-  ScratchDir dir;
+  TempDir dir{TempDir::kMakeCurrent};
   SimHost sim;
 };
 
@@ -251,8 +249,10 @@ INSTANTIATE_TEST_SUITE_P(
                     "open 75"},
         FailureCase{"missing_directory_in_path",
                     [] { fs::create_symlink("missing/BEEHIGH.SCR", "BEEHIGH.SCR"); }, "open 76"},
-        FailureCase{"disk_full", [] { fs::create_symlink("/dev/full", "BEEHIGH.SCR"); },
-                    "open ok, read /0, write 61"},
+        // A device is no record file, /dev/full included: refused when opened. A real full disk
+        // is in torn_record_test.cpp.
+        FailureCase{"device_full", [] { fs::create_symlink("/dev/full", "BEEHIGH.SCR"); },
+                    "open 75"},
         // A running program's file cannot be opened for writing: the sharing conflict. As
         // nobody the permission check would come first, so this one keeps its user.
         FailureCase{"busy_file", [] { fs::create_symlink("/proc/self/exe", "BEEHIGH.SCR"); },

@@ -6,14 +6,15 @@
 
 #include "game/keyboard.h"
 #include "platform/keyboard_queue.h"
-#include "platform/machine.h"
+#include "platform/power_on.h"
 #include "platform/program_end.h"
 #include "platform/screen.h"
 #include "platform/sim/sim_host.h"
 #include "platform/text.h"
 #include "platform/tones.h"
 #include "tests/game/keyboard_script.h"
-#include "tests/game/screen_reading.h"
+#include "tests/support/run_until_end.h"
+#include "tests/support/screen_text.h"
 
 namespace {
 
@@ -58,7 +59,7 @@ TEST_P(InputLineItemTest, TakesTheItemFromTheTypedLine) {
   TypeKeys(sim, SimHost::Seconds(0.01), c.typed);
   EXPECT_EQ(InputLine(kPrompt), c.item) << ::testing::PrintToString(c.typed);
   int redo_rows = 0;
-  for (int row = 1; row <= 24; ++row) redo_rows += RowText(row) == FullRow("Redo from start");
+  for (int row = 1; row <= 24; ++row) redo_rows += FullRowText(row) == FullRow("Redo from start");
   EXPECT_EQ(redo_rows, c.rejected_lines);
 }
 
@@ -93,11 +94,11 @@ TEST_F(InputLineTest, EchoesAfterTheFullPromptRowInTheTextColour) {
   // 41 characters run onto row 18; two Backspaces go back across the row start.
   TypeKeys(sim, SimHost::Seconds(0.01), std::string(40, 'x') + "y\b\bZ");
   sim.At(SimHost::Seconds(1), [] {
-    EXPECT_EQ(RowText(16), kPrompt);
+    EXPECT_EQ(FullRowText(16), kPrompt);
     EXPECT_TRUE(RowInColour(16, 6));
-    EXPECT_EQ(RowText(17), std::string(39, 'x') + "Z");
+    EXPECT_EQ(FullRowText(17), std::string(39, 'x') + "Z");
     EXPECT_TRUE(RowInColour(17, 6));
-    EXPECT_EQ(RowText(18), FullRow(""));
+    EXPECT_EQ(FullRowText(18), FullRow(""));
     EXPECT_EQ(CurrentTextState().row, 17);
     EXPECT_EQ(CurrentTextState().column, 41);
   });
@@ -114,7 +115,7 @@ TEST_F(InputLineTest, RejectedLineLeavesAnEmptyRowAndAsksAgain) {
       kPrompt, FullRow("Smith, John"),     FullRow(""), FullRow("Redo from start"),
       kPrompt, FullRow("\"Smith, John\""), FullRow("")};
   for (std::size_t i = 0; i < rows.size(); ++i) {
-    EXPECT_EQ(RowText(16 + static_cast<int>(i)), rows[i]) << "row " << 16 + i;
+    EXPECT_EQ(FullRowText(16 + static_cast<int>(i)), rows[i]) << "row " << 16 + i;
   }
   EXPECT_EQ(CurrentTextState().row, 22);
 }
@@ -122,7 +123,7 @@ TEST_F(InputLineTest, RejectedLineLeavesAnEmptyRowAndAsksAgain) {
 TEST_F(InputLineTest, KeysQueuedBeforeThePromptAreTakenAsTyped) {
   for (char c : "Hi\r"s) Keyboard().Push({static_cast<uint8_t>(c), 0});
   EXPECT_EQ(InputLine(kPrompt), "Hi");
-  EXPECT_EQ(RowText(17), FullRow("Hi"));
+  EXPECT_EQ(FullRowText(17), FullRow("Hi"));
 }
 
 TEST_F(InputLineTest, HoldsAtMost255CharactersAndRingsForTheRest) {
@@ -136,14 +137,11 @@ TEST_F(InputLineTest, CtrlCEndsTheProgramAsAClosedWindowDoes) {
   TypeKeys(sim, SimHost::Seconds(0.01),
            "ab\x03"
            "cd\r");
-  try {
-    InputLine(kPrompt);
-    FAIL() << "InputLine returned";
-  } catch (const ProgramEnd& end) {
-    EXPECT_EQ(end.status, 0);
-    EXPECT_EQ(end.error_code, 0);
-  }
-  EXPECT_EQ(RowText(17), FullRow("ab"));
+  const std::optional<ProgramEnd> end = RunUntilEnd([] { InputLine(kPrompt); });
+  ASSERT_TRUE(end.has_value()) << "InputLine returned";
+  EXPECT_EQ(end->status, 0);
+  EXPECT_EQ(end->error_code, 0);
+  EXPECT_EQ(FullRowText(17), FullRow("ab"));
 }
 
 TEST_F(InputLineTest, PollKeyGivesCharactersScanCodesAndNothing) {

@@ -5,11 +5,11 @@
 #include <ostream>
 #include <string>
 
-#include "bees/bee_table.h"
 #include "bees/bees.h"
-#include "game/game_state.h"
+#include "game/shared/bee_table.h"
+#include "game/shared/game_state.h"
+#include "game/shared/pictures.h"
 #include "platform/mouse_driver.h"
-#include "platform/pictures.h"
 #include "platform/text.h"
 #include "tests/game/play_support.h"
 
@@ -43,7 +43,7 @@ TEST_P(FreeStepTest, MovesOneStepThatWayAsTheOtherWingPicture) {
   const Pixels before = play::Snapshot();
 
   ForceDirection(c.d);
-  ASSERT_FALSE(play::RunPart([] { MoveBee(0); }).has_value());
+  ASSERT_FALSE(RunUntilEnd([] { MoveBee(0); }).has_value());
 
   EXPECT_EQ(LastDirection(), c.d);
   const float x = 130.0f + 16.0f * c.dx, y = 66.0f + 16.0f * c.dy;
@@ -88,7 +88,7 @@ TEST_P(BounceTest, StaysOnItsPlaceWithTheOtherWingPicture) {
   const Pixels before = play::Snapshot();
 
   ForceDirection(c.d);
-  ASSERT_FALSE(play::RunPart([&] {
+  ASSERT_FALSE(RunUntilEnd([&] {
                  host.At(host.Elapsed() + 10 * 100'000, [] { Mouse().MoveTo(40, 190); });
                  MoveBee(0);
                }).has_value());
@@ -145,7 +145,7 @@ TEST_P(StingTest, StingsOnlyAfterACollisionInTheBox) {
   PlaceBee(0, c.x, c.y);
 
   ForceDirection(3);
-  ASSERT_FALSE(play::RunPart([] { MoveBee(0); }).has_value());
+  ASSERT_FALSE(RunUntilEnd([] { MoveBee(0); }).has_value());
 
   EXPECT_EQ(PlayerDead, c.stings ? 1 : 0);
   // After a sting the step is undone all the same; without a collision the bee stays below.
@@ -171,7 +171,7 @@ TEST_F(BounceTest, AStingLeavesTheBeeShownAtBothPlaces) {
   PlaceBee(1, 138, 140);
   PlaceBee(0, 138, 114);
   ForceDirection(3);
-  ASSERT_FALSE(play::RunPart([] { MoveBee(0); }).has_value());
+  ASSERT_FALSE(RunUntilEnd([] { MoveBee(0); }).has_value());
   ASSERT_EQ(PlayerDead, 1);
 
   Pixels expected(320 * 200, 0);
@@ -212,7 +212,7 @@ TEST_P(StingCheckTest, TheBoxHoldsItsEdges) {
   // A bee can stand no lower than 185; the box reaches 190 all the same.
   if (moving != nullptr && c.y <= 185) DrawPicture(c.x, c.y, *moving, DrawAction::Xor);
 
-  ASSERT_FALSE(play::RunPart([] { StingCheck(2); }).has_value());
+  ASSERT_FALSE(RunUntilEnd([] { StingCheck(2); }).has_value());
 
   EXPECT_EQ(PlayerDead, c.inside ? 1 : 0);
   if (!c.inside) {
@@ -246,7 +246,7 @@ TEST_P(OffScreenTest, EndsWithIllegalFunctionCallAtTheDrawing) {
   Playfield();
   PlaceBee(0, c.x, c.y);
   ForceDirection(c.d);
-  const auto end = play::RunPart([] { MoveBee(0); });
+  const auto end = RunUntilEnd([] { MoveBee(0); });
   ASSERT_TRUE(end.has_value());
   EXPECT_EQ(end->status, 5);
   EXPECT_EQ(end->error_code, 5);
@@ -264,7 +264,7 @@ TEST_F(BounceTest, AStepOffTheScreenFailsEvenWhereItWouldCollide) {
   Playfield();
   PlaceBee(0, 6, 66);
   ForceDirection(2);
-  const auto end = play::RunPart([] { MoveBee(0); });
+  const auto end = RunUntilEnd([] { MoveBee(0); });
   ASSERT_TRUE(end.has_value());
   EXPECT_EQ(end->error_code, 5);
 }

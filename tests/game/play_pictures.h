@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/picture_bytes.h"
+
 namespace play {
 
 // A picture as colour indexes 0..15, row by row.
@@ -35,35 +37,6 @@ struct Art {
       }
   }
 };
-
-// The pixel rows in the adapter's planar layout: per row, planes 0..3, leftmost pixel in the
-// top bit of each byte.
-inline std::vector<uint8_t> PlanarRows(const Art& art) {
-  const int bytes_per_plane = (art.w + 7) / 8;
-  std::vector<uint8_t> rows;
-  for (int y = 0; y < art.h; ++y) {
-    for (int plane = 0; plane < 4; ++plane) {
-      for (int b = 0; b < bytes_per_plane; ++b) {
-        uint8_t byte = 0;
-        for (int bit = 0; bit < 8; ++bit) {
-          const int x = 8 * b + bit;
-          if (x < art.w && ((art.At(x, y) >> plane) & 1) != 0) byte |= 0x80 >> bit;
-        }
-        rows.push_back(byte);
-      }
-    }
-  }
-  return rows;
-}
-
-// A picture file: tag, segment and offset words, the data length, the data.
-inline std::vector<uint8_t> PictureFileBytes(const std::vector<uint8_t>& data) {
-  std::vector<uint8_t> file = {0xFD, 0x00, 0xA0, 0x00, 0x00};
-  file.push_back(static_cast<uint8_t>(data.size() & 0xFF));
-  file.push_back(static_cast<uint8_t>(data.size() >> 8));
-  file.insert(file.end(), data.begin(), data.end());
-  return file;
-}
 
 struct SceneOptions {
   bool frame = true;  // a brown border that no bee can cross
@@ -159,7 +132,8 @@ inline std::map<std::string, Art> TestArt(const SceneOptions& options = {}) {
 // Writes the nine picture files into the current directory.
 inline bool WriteTestPictures(const SceneOptions& options = {}) {
   for (const auto& [name, picture] : TestArt(options)) {
-    const std::vector<uint8_t> bytes = PictureFileBytes(PlanarRows(picture));
+    const std::vector<uint8_t> bytes =
+        PictureFileBytes(PlanarRows(picture.px, picture.w, picture.h));
     std::ofstream out(name + ".TNT", std::ios::binary);
     out.write(reinterpret_cast<const char*>(bytes.data()),
               static_cast<std::streamsize>(bytes.size()));

@@ -4,33 +4,31 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
-#include <unistd.h>
 
 #include <cstdint>
-#include <cstdlib>
-#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
-#include <system_error>
 #include <vector>
 
-#include "bees/bee_table.h"
 #include "game/game.h"
-#include "game/game_state.h"
+#include "game/shared/bee_table.h"
+#include "game/shared/game_state.h"
+#include "game/shared/pictures.h"
 #include "platform/clock.h"
-#include "platform/font.h"
-#include "platform/machine.h"
+#include "platform/power_on.h"
 #include "platform/mouse_driver.h"
-#include "platform/pictures.h"
 #include "platform/program_end.h"
 #include "platform/random.h"
 #include "platform/screen.h"
 #include "platform/sim/sim_host.h"
 #include "player/player.h"
 #include "tests/game/play_pictures.h"
-#include "tools/png/indexed_png.h"
+#include "tests/support/golden.h"
+#include "tests/support/picture_bytes.h"
+#include "tests/support/run_until_end.h"
+#include "tests/support/screen_text.h"
+#include "tests/support/temp_dir.h"
 
 namespace play {
 
@@ -49,8 +47,7 @@ class PlayHost : public SimHost {
 // Clock steps since midnight at the host's current time, as the clock counts them.
 inline int64_t TickIndex(const Host& host_const) {
   Host& host = const_cast<Host&>(host_const);
-  const unsigned __int128 product = static_cast<unsigned __int128>(host.LocalNanos()) * 1193180u;
-  return static_cast<int64_t>(product / 65'536'000'000'000ull);
+  return ClockStepsIn(host.LocalNanos());
 }
 
 // The 320x200 screen as colour indexes.
@@ -63,17 +60,9 @@ inline Pixels Snapshot() {
 
 // Decodes a picture buffer's planar rows and XORs it into a model screen at (x, y).
 inline void XorInto(Pixels& screen, const PictureBuffer& picture, int x, int y) {
-  const int w = picture.Width(), h = picture.Height(), b = (w + 7) / 8;
-  const uint8_t* rows = picture.Bytes() + 4;
-  for (int r = 0; r < h; ++r) {
-    for (int i = 0; i < w; ++i) {
-      int p = 0;
-      for (int plane = 0; plane < 4; ++plane) {
-        const uint8_t byte = rows[(r * 4 + plane) * b + i / 8];
-        if ((byte >> (7 - i % 8)) & 1) p |= 1 << plane;
-      }
-      screen[(y + r) * 320 + x + i] ^= static_cast<uint8_t>(p);
-    }
+  for (int r = 0; r < picture.Height(); ++r) {
+    for (int i = 0; i < picture.Width(); ++i)
+      screen[(y + r) * 320 + x + i] ^= static_cast<uint8_t>(PlanarPixel(picture, i, r));
   }
 }
 
@@ -84,60 +73,7 @@ inline void FillInto(Pixels& screen, int x0, int y0, int x1, int y1, uint8_t c) 
 
 // Where two screens differ, as "x,y" of the first difference and a count; "" when equal.
 inline std::string Difference(const Pixels& expected, const Pixels& actual) {
-  if (expected.size() != actual.size()) return "sizes differ";
-  int count = 0, first = -1;
-  for (std::size_t k = 0; k < expected.size(); ++k) {
-    if (expected[k] == actual[k]) continue;
-    if (first < 0) first = static_cast<int>(k);
-    ++count;
-  }
-  if (count == 0) return "";
-  return std::to_string(count) + " pixels differ, first at x=" + std::to_string(first % 320) +
-         " y=" + std::to_string(first / 320) + " (expected " + std::to_string(expected[first]) +
-         ", got " + std::to_string(actual[first]) + ")";
-}
-
-// Compares a screen with tests/game/golden/<name>, or writes the golden file when it is missing
-// or ZAP_UPDATE_GOLDEN=1 is set.
-inline void ExpectGolden(const Pixels& screen, const std::string& name) {
-  IndexedImage now;
-  now.width = 320;
-  now.height = 200;
-  now.pixels = screen;
-  const std::string path = std::string(ZAP_SOURCE_DIR) + "/tests/game/golden/" + name;
-  const char* update = std::getenv("ZAP_UPDATE_GOLDEN");
-  if (!std::filesystem::exists(path) || (update != nullptr && std::string(update) == "1")) {
-    ASSERT_EQ(WriteIndexedPng(path, now), "") << path;
-    return;
-  }
-  IndexedImage golden;
-  ASSERT_EQ(ReadIndexedPng(path, &golden), "") << path;
-  ASSERT_EQ(golden.width, 320);
-  ASSERT_EQ(golden.height, 200);
-  EXPECT_EQ(Difference(golden.pixels, screen), "") << path;
-}
-
-// The characters of a 320x200 text row, ' ' for blank cells and '?' for cells that hold no
-// printable character in one colour on black; trailing blanks dropped.
-inline std::string RowText(int row) {
-  std::string text;
-  for (int column = 1; column <= 40; ++column) {
-    char found = '?';
-    for (int code = 32; code < 127 && found == '?'; ++code) {
-      bool same = true;
-      for (int y = 0; y < 8 && same; ++y) {
-        uint8_t bits = 0;
-        for (int x = 0; x < 8; ++x)
-          if (CurrentScreen().Pixel(8 * (column - 1) + x, 8 * (row - 1) + y) != 0)
-            bits |= 0x80 >> x;
-        same = bits == kFont8x8[code][y];
-      }
-      if (same) found = static_cast<char>(code);
-    }
-    text += found;
-  }
-  while (!text.empty() && text.back() == ' ') text.pop_back();
-  return text;
+  return PixelDifference(expected, actual, 320);
 }
 
 // A press of the left button at (x, y) in driver units, made at once.
@@ -152,16 +88,6 @@ inline void PressOnBee(int i) {
   Press(2 * (static_cast<int>(BeeX[i]) + 7), static_cast<int>(BeeY[i]) + 7);
 }
 
-// Runs part of the game; returns how the program ended, if it did.
-inline std::optional<ProgramEnd> RunPart(const std::function<void()>& part) {
-  try {
-    part();
-  } catch (const ProgramEnd& end) {
-    return end;
-  }
-  return std::nullopt;
-}
-
 // A fresh temporary directory with our picture files, made current; the emulated PC started
 // on a simulated host, the pictures loaded and the play mode set, as after the title screen.
 class PlayTest : public ::testing::Test {
@@ -170,15 +96,12 @@ class PlayTest : public ::testing::Test {
       : options_(options), host(start) {}
 
   void SetUp() override {
-    std::string pattern = (std::filesystem::temp_directory_path() / "zaphive-play-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-    old_dir_ = std::filesystem::current_path();
-    std::filesystem::current_path(dir_);
+    dir_.emplace(TempDir::kMakeCurrent);
+    ASSERT_NE(dir_->Path(), "");
     ASSERT_TRUE(WriteTestPictures(options_));
     StartPc(host);
     ResetGameState();
-    auto end = RunPart([] {
+    auto end = RunUntilEnd([] {
       LoadPictures();
       SetScreenMode(ScreenMode::Mode320x200);
     });
@@ -187,9 +110,7 @@ class PlayTest : public ::testing::Test {
 
   void TearDown() override {
     host.on_poll = nullptr;
-    std::error_code ignored;
-    std::filesystem::current_path(old_dir_, ignored);
-    std::filesystem::remove_all(dir_, ignored);
+    dir_.reset();
   }
 
   // The play screen of a game with no bees yet: the scene, the step, the mouse and crosshair.
@@ -234,7 +155,7 @@ class PlayTest : public ::testing::Test {
   static int LastDirection() { return static_cast<int>(RandomState >> 21) + 1; }
 
   SceneOptions options_;
-  std::filesystem::path dir_, old_dir_;
+  std::optional<TempDir> dir_;
 
  public:
   PlayHost host;

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "bees/bee_table.h"
-#include "game/game_state.h"
+#include "game/shared/bee_table.h"
+#include "game/shared/game_state.h"
+#include "game/shared/pictures.h"
 #include "platform/clock.h"
 #include "platform/mouse_driver.h"
-#include "platform/pictures.h"
 #include "platform/text.h"
 #include "platform/tones.h"
 #include "player/player.h"
@@ -38,7 +38,7 @@ class PlayerTurnTest : public play::PlayTest {
   void Turn(std::function<void()> presses = nullptr) {
     WaitSeconds(0.0f);
     if (presses) host.At(host.Elapsed() + 5 * kStep, presses);
-    ASSERT_FALSE(play::RunPart(PlayerTurn).has_value());
+    ASSERT_FALSE(RunUntilEnd(PlayerTurn).has_value());
     host.Advance(SimHost::Seconds(0.5));  // lets the queued tones sound
   }
   void Shot(int x, int y) {
@@ -165,13 +165,13 @@ TEST_F(PlayerTurnTest, EachShotStartsTheSliceAgain) {
 
   WaitSeconds(0.0f);
   int64_t start = ClockTicksNow();
-  ASSERT_FALSE(play::RunPart(PlayerTurn).has_value());
+  ASSERT_FALSE(RunUntilEnd(PlayerTurn).has_value());
   EXPECT_EQ(ClockTicksNow() - start, 3) << "no shot";
 
   WaitSeconds(0.0f);
   start = ClockTicksNow();
   host.At(host.Elapsed() + 2 * tick + 5 * kStep, [] { play::Press(400, 100); });
-  ASSERT_FALSE(play::RunPart(PlayerTurn).has_value());
+  ASSERT_FALSE(RunUntilEnd(PlayerTurn).has_value());
   EXPECT_EQ(ClockTicksNow() - start, 5) << "a miss two steps in";
 
   // The kill's delay begins when the bee's square has been stamped blank.
@@ -181,7 +181,7 @@ TEST_F(PlayerTurnTest, EachShotStartsTheSliceAgain) {
   };
   WaitSeconds(0.0f);
   host.At(host.Elapsed() + 5 * kStep, [] { play::Press(214, 57); });
-  ASSERT_FALSE(play::RunPart(PlayerTurn).has_value());
+  ASSERT_FALSE(RunUntilEnd(PlayerTurn).has_value());
   host.on_poll = nullptr;
   ASSERT_EQ(BeeAlive[0], 0.0f);
   EXPECT_EQ(play::TickIndex(host) - stamped, 3) << "a kill";

@@ -8,9 +8,10 @@
 #include <vector>
 
 #include "game/game.h"
-#include "game/game_state.h"
+#include "game/shared/game_state.h"
 #include "tests/game/play_support.h"
-#include "tests/game/scratch_dir.h"
+#include "tests/game/record_bytes.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 

@@ -6,11 +6,12 @@
 #include "game/game.h"
 #include "platform/clock.h"
 #include "platform/keyboard_queue.h"
-#include "platform/machine.h"
+#include "platform/power_on.h"
 #include "platform/screen.h"
 #include "platform/sim/sim_host.h"
 #include "platform/text.h"
-#include "tests/game/screen_reading.h"
+#include "tests/support/golden.h"
+#include "tests/support/screen_text.h"
 
 namespace {
 
@@ -32,7 +33,7 @@ TEST_F(TitleScreenTest, ShowsTheTitleCreditAndInstructionAfterThreeScrolls) {
     if (row == 15) expected = FullRow("  All graphics in this program were");
     if (row == 17) expected = FullRow("        made with TINTURA");
     if (row == 23) expected = FullRow("Shoot Bees with Mouse, protect the man.");
-    EXPECT_EQ(RowText(row), expected) << "row " << row;
+    EXPECT_EQ(FullRowText(row), expected) << "row " << row;
   }
   EXPECT_TRUE(RowInColour(7, 4));
   EXPECT_TRUE(RowInColour(15, 15));
@@ -40,7 +41,7 @@ TEST_F(TitleScreenTest, ShowsTheTitleCreditAndInstructionAfterThreeScrolls) {
   const int kEditorColours[] = {6, 6, 14, 7, 2, 5, 1};
   for (int i = 0; i < 7; ++i) EXPECT_EQ(CellColour(17, 19 + i), kEditorColours[i]) << i;
   for (int column = 1; column <= 18; ++column) {
-    EXPECT_EQ(CellColour(17, column), RowText(17)[column - 1] == ' ' ? 0 : 15) << column;
+    EXPECT_EQ(CellColour(17, column), FullRowText(17)[column - 1] == ' ' ? 0 : 15) << column;
   }
   EXPECT_EQ(CurrentTextState().row, 24);
   EXPECT_EQ(CurrentTextState().column, 1);

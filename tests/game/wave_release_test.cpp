@@ -4,11 +4,11 @@
 
 #include <vector>
 
-#include "bees/bee_table.h"
 #include "bees/bees.h"
-#include "game/game_state.h"
+#include "game/shared/bee_table.h"
+#include "game/shared/game_state.h"
+#include "game/shared/pictures.h"
 #include "platform/clock.h"
-#include "platform/pictures.h"
 #include "tests/game/play_support.h"
 
 namespace {
@@ -64,7 +64,7 @@ TEST_F(WaveReleaseTest, ShowsEachPauseInTurnAndLeavesFourBeesInPlace) {
     tick = now;
   };
   const int64_t first = ClockTicksNow();
-  ASSERT_FALSE(play::RunPart(ReleaseWave).has_value());
+  ASSERT_FALSE(RunUntilEnd(ReleaseWave).has_value());
   const int64_t last = ClockTicksNow();
   host.on_poll = nullptr;
 
@@ -95,7 +95,7 @@ TEST_F(WaveReleaseTest, StartsTheKillCountOfTheWaveAgain) {
   Playfield();
   WaveKills = 4;
   TotalKills = 4;
-  ASSERT_FALSE(play::RunPart(ReleaseWave).has_value());
+  ASSERT_FALSE(RunUntilEnd(ReleaseWave).has_value());
   EXPECT_EQ(WaveKills, 0);
   EXPECT_EQ(TotalKills, 4);
 }

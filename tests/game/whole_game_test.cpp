@@ -9,10 +9,10 @@
 #include <utility>
 #include <vector>
 
-#include "bees/bee_table.h"
 #include "game/game.h"
-#include "game/game_state.h"
-#include "platform/pictures.h"
+#include "game/shared/bee_table.h"
+#include "game/shared/game_state.h"
+#include "game/shared/pictures.h"
 #include "platform/screen.h"
 #include "tests/game/play_support.h"
 
@@ -78,7 +78,7 @@ TEST_F(WholeGameTest, ThePaceFollowsTheKillsOnceEveryFourPasses) {
     if (TotalKills == 9) last_nine = play::TickIndex(host);
   };
 
-  ASSERT_FALSE(play::RunPart(StartGame).has_value());
+  ASSERT_FALSE(RunUntilEnd(StartGame).has_value());
 
   // Up to the poll that ends the 69th pause of the wave.
   EXPECT_EQ(last_nine - release, 69);
@@ -110,12 +110,12 @@ TEST_F(WholeGameTest, GoldenScreens) {
     }
     if (e.group == 1 && e.index_in_group == 0) play::PressOnBee(2);
   };
-  ASSERT_FALSE(play::RunPart(StartGame).has_value());
+  ASSERT_FALSE(RunUntilEnd(StartGame).has_value());
   ASSERT_EQ(PlayerDead, 1);
   ASSERT_EQ(TotalKills, 1);
-  play::ExpectGolden(after_wave, "play_after_wave.png");
-  play::ExpectGolden(after_kill, "play_after_kill.png");
-  play::ExpectGolden(play::Snapshot(), "play_after_death.png");
+  ExpectGolden(after_wave, "play_after_wave.png");
+  ExpectGolden(after_kill, "play_after_kill.png");
+  ExpectGolden(play::Snapshot(), "play_after_death.png");
 }
 
 // The game over screen's slot, played twice: a new game starts on a cleared screen with the
@@ -133,10 +133,10 @@ TEST_F(WholeGameTest, ANewGameStartsAfresh) {
     if (watcher.events.size() > before && watcher.events.back().kind == Event::kRelease)
       first_pause.push_back(play::Snapshot());
   };
-  ASSERT_FALSE(play::RunPart(StartGame).has_value());
+  ASSERT_FALSE(RunUntilEnd(StartGame).has_value());
   ASSERT_EQ(TotalKills, 1);
   Mouse().MoveTo(17, 3);
-  ASSERT_FALSE(play::RunPart(StartGame).has_value());
+  ASSERT_FALSE(RunUntilEnd(StartGame).has_value());
 
   EXPECT_EQ(TotalKills, 0);
   EXPECT_EQ(PlayerDead, 1);
@@ -188,14 +188,14 @@ TEST_F(WholeGameTest, PlaysOnTheShippedPictures) {
     if (e.group == 0 && e.index_in_group == 0) play::PressOnBee(e.bee);
     if (e.group == 1 && e.index_in_group == 0) play::Press(330, 160);
   };
-  ASSERT_FALSE(play::RunPart([] {
+  ASSERT_FALSE(RunUntilEnd([] {
                  LoadPictures();
                  SetScreenMode(ScreenMode::Mode320x200);
                  StartGame();
                }).has_value());
   EXPECT_EQ(TotalKills, 1);
   EXPECT_EQ(PlayerDead, 1);
-  EXPECT_EQ(play::RowText(25).substr(0, 39), "Number of Bees killed  1    You're DEAD");
+  EXPECT_EQ(RowText(25).substr(0, 39), "Number of Bees killed  1    You're DEAD");
 }
 
 TEST_F(WholeGameTest, AMissingPictureEndsTheProgramWithItsCode) {

@@ -41,7 +41,7 @@ TEST_F(FatalTest, EveryCodeEndsWithItsMessageAndItsCodeAsTheExitStatus) {
   for (const auto& c : cases) {
     PowerOn(ScreenMode::Mode640x350);
     testing::internal::CaptureStderr();
-    const std::optional<ProgramEnd> end = EndOf([&] { FatalError(c.code); });
+    const std::optional<ProgramEnd> end = RunUntilEnd([&] { FatalError(c.code); });
     const std::string err = testing::internal::GetCapturedStderr();
     ASSERT_TRUE(end.has_value());
     EXPECT_EQ(end->status, c.code);
@@ -61,8 +61,11 @@ TEST_F(FatalTest, TheReportFollowsANewLineAndGivesTheFailingLine) {
   char offset[8];
   std::snprintf(offset, sizeof offset, "%04X", static_cast<unsigned>(here.line()));
   EXPECT_EQ(RowText(1), "before");
-  // 320x200: the report wraps after 40 columns.
-  EXPECT_EQ(RowText(2).size(), 40u);
+  // 320x200: each piece keeps to the fit rule, so " at address " and the address move to the
+  // next row whole instead of breaking at column 40.
+  EXPECT_EQ(RowText(2), "File not found in module ZAPHIVE");
+  EXPECT_EQ(RowText(3).rfind(" at address ", 0), 0u) << RowText(3);
+  EXPECT_EQ(RowText(3).size(), 21u) << RowText(3);
   EXPECT_EQ(CurrentTextState().row, 4);
   EXPECT_EQ(CurrentTextState().column, 1);
   const std::string report = RowText(2) + RowText(3);
@@ -81,7 +84,7 @@ TEST_F(FatalTest, TheReportFollowsANewLineAndGivesTheFailingLine) {
 
 TEST_F(FatalTest, AFailingOperationReportsOnTheScreenInItsMode) {
   PowerOn(ScreenMode::Mode640x350);
-  const std::optional<ProgramEnd> end = EndOf([] { SetTextColour(16); });
+  const std::optional<ProgramEnd> end = RunUntilEnd([] { SetTextColour(16); });
   ASSERT_TRUE(end.has_value());
   EXPECT_EQ(end->status, 5);
   EXPECT_NE(AddressIn(RowText(2), "Illegal function call"), "") << RowText(2);
@@ -132,7 +135,7 @@ TEST_F(FatalTest, ClosingOrFailingDuringTheKeyWaitStillEndsWithTheError) {
       host.At(SimHost::Seconds(1), [] { FatalError(kOverflow); });
     }
     testing::internal::CaptureStderr();
-    const std::optional<ProgramEnd> end = EndOf([] { FatalError(kBadFileMode); });
+    const std::optional<ProgramEnd> end = RunUntilEnd([] { FatalError(kBadFileMode); });
     const std::string err = testing::internal::GetCapturedStderr();
     ASSERT_TRUE(end.has_value());
     EXPECT_EQ(end->status, 54) << close;
@@ -151,7 +154,7 @@ TEST(FatalInTextMode, EndsWithoutAScreenToWriteOn) {
 }
 
 TEST(EndProgram, IsTheNormalEndWithStatusZero) {
-  const std::optional<ProgramEnd> end = EndOf([] { EndProgram(); });
+  const std::optional<ProgramEnd> end = RunUntilEnd([] { EndProgram(); });
   ASSERT_TRUE(end.has_value());
   EXPECT_EQ(end->status, 0);
   EXPECT_EQ(end->error_code, 0);

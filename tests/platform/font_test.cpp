@@ -10,6 +10,8 @@
 #include <span>
 #include <string>
 
+#include "tests/support/temp_dir.h"
+
 namespace {
 
 std::span<const uint8_t> Glyph8(int code) {
@@ -86,9 +88,9 @@ TEST(Font, CodePageLookAlikesComeFromTheirOwnCodePoints) {
 // A font whose cells do not fit the wanted size must stop the build with an error and leave no
 // table behind.
 TEST(Font, GeneratorRefusesFontsThatDoNotFitTheCells) {
-  const std::filesystem::path dir =
-      std::filesystem::temp_directory_path() / ("fontgen_test_" + std::to_string(getpid()));
-  std::filesystem::create_directories(dir);
+  const TempDir scratch;
+  ASSERT_NE(scratch.Path(), "");
+  const std::filesystem::path dir = scratch.Path();
   const std::string fonts = "/usr/share/fonts/pc/";
   const std::string fontgen = std::string(ZAP_BINARY_DIR) + "/fontgen";
   struct Case {
@@ -112,7 +114,6 @@ TEST(Font, GeneratorRefusesFontsThatDoNotFitTheCells) {
                            (dir / "table.cpp").string();
   EXPECT_EQ(std::system(good.c_str()), 0);
   EXPECT_TRUE(std::filesystem::exists(dir / "table.cpp"));
-  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -2,13 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <thread>
 #include <utility>
 #include <vector>
 
 #include "platform/keyboard_queue.h"
-#include "platform/machine.h"
 #include "platform/mouse_driver.h"
+#include "platform/power_on.h"
 #include "platform/screen.h"
 #include "platform/sim/sim_host.h"
 
@@ -84,24 +83,6 @@ TEST_F(KeyboardMouseTest, PressesCountOnTheWayDown) {
   EXPECT_EQ(PressCount(1), 1) << "each button counts its own";
 }
 
-// The host presses from its own thread while the game queries: the count and its reset are one
-// step, so no press is lost or counted twice.
-TEST_F(KeyboardMouseTest, PressesFromAnotherThreadAreCountedOnce) {
-  constexpr int kPresses = 20000;
-  std::thread host_input([] {
-    for (int i = 0; i < kPresses; ++i) {
-      Mouse().MoveTo(i % 640, i % 200);
-      Mouse().Button(0, true);
-      Mouse().Button(0, false);
-    }
-  });
-  int counted = 0;
-  for (int i = 0; i < kPresses; ++i) counted += PressCount();
-  host_input.join();
-  counted += PressCount();
-  EXPECT_EQ(counted, kPresses);
-}
-
 // The press keeps the place where the button went down, not where the pointer is now.
 TEST_F(KeyboardMouseTest, PressRemembersWhereItHappened) {
   MouseDriver& mouse = Mouse();
@@ -139,6 +120,22 @@ TEST_F(KeyboardMouseTest, PositionIsClampedToTheModesRange) {
     EXPECT_EQ(x, c.want_x) << c.x << "," << c.y;
     EXPECT_EQ(y, c.want_y) << c.x << "," << c.y;
   }
+}
+
+// The driver takes the range of each mode the adapter enters, and the pointer stays inside it.
+TEST_F(KeyboardMouseTest, AModeChangeKeepsThePointerInTheNewRange) {
+  SetScreenMode(ScreenMode::Mode640x350);
+  Mouse().MoveTo(500, 300);
+  SetScreenMode(ScreenMode::Mode320x200);
+  int16_t mask, x, y;
+  Mouse().Status(&mask, &x, &y);
+  EXPECT_EQ(x, 500);
+  EXPECT_EQ(y, 199);
+  EXPECT_EQ(Mouse().MaxY(), 199);
+  SetScreenMode(ScreenMode::Mode640x350);
+  EXPECT_EQ(Mouse().MaxY(), 349);
+  Mouse().Status(&mask, &x, &y);
+  EXPECT_EQ(y, 199) << "a wider range moves nothing";
 }
 
 // The three driver functions over the register interface, and an unknown one.

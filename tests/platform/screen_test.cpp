@@ -12,17 +12,9 @@
 
 #include "platform/text.h"
 #include "tests/platform/core_test_support.h"
+#include "tests/support/picture_bytes.h"
 
 namespace {
-
-// Picture pixel (i, r) read bit by bit from the planar rows, the reference for what is drawn.
-int PlanarPixel(const PictureBuffer& b, int i, int r) {
-  const int row_bytes = (b.Width() + 7) / 8;
-  const uint8_t* row = b.Bytes() + 4 + 4 * row_bytes * r;
-  int p = 0;
-  for (int k = 0; k < 4; ++k) p |= ((row[k * row_bytes + i / 8] >> (7 - i % 8)) & 1) << k;
-  return p;
-}
 
 // A w x h picture of random pixel bytes, padding bits included.
 PictureBuffer RandomPicture(int w, int h, unsigned seed) {

@@ -11,12 +11,14 @@
 
 #include "platform/clock.h"
 #include "platform/keyboard_queue.h"
-#include "platform/machine.h"
 #include "platform/mouse_driver.h"
+#include "platform/power_on.h"
 #include "platform/program_end.h"
 #include "platform/screen.h"
 #include "platform/text.h"
 #include "platform/tones.h"
+#include "tests/support/run_until_end.h"
+#include "tests/support/temp_dir.h"
 #include "tools/png/indexed_png.h"
 
 namespace {
@@ -187,13 +189,10 @@ TEST(SimHostTest, CloseEndsAWaitWithTheNormalEnd) {
   SimHost host(0, kStep);
   StartPc(host);
   host.CloseAt(SimHost::Seconds(2));
-  try {
-    WaitSeconds(10);
-    FAIL() << "the wait outlived the close";
-  } catch (const ProgramEnd& end) {
-    EXPECT_EQ(end.status, 0);
-    EXPECT_EQ(end.error_code, 0);
-  }
+  const std::optional<ProgramEnd> end = RunUntilEnd([] { WaitSeconds(10); });
+  ASSERT_TRUE(end.has_value()) << "the wait outlived the close";
+  EXPECT_EQ(end->status, 0);
+  EXPECT_EQ(end->error_code, 0);
   EXPECT_GE(host.Elapsed(), SimHost::Seconds(2));
   EXPECT_LT(host.Elapsed(), SimHost::Seconds(2) + kStep);
   host.Poll();  // the close ran once and is gone
@@ -202,9 +201,9 @@ TEST(SimHostTest, CloseEndsAWaitWithTheNormalEnd) {
 TEST(SimHostTest, ScreenPngHoldsTheScreen) {
   SimHost host(0, kStep);
   StartPc(host);
-  std::string pattern = (std::filesystem::temp_directory_path() / "sim_host_XXXXXX").string();
-  ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-  const std::string path = pattern + "/screen.png";
+  TempDir dir;
+  ASSERT_NE(dir.Path(), "");
+  const std::string path = dir.In("screen.png");
 
   EXPECT_NE(SimHost::WriteScreenPng(path), "") << "text mode has no pixels";
   SetScreenMode(ScreenMode::Mode320x200);
@@ -219,7 +218,6 @@ TEST(SimHostTest, ScreenPngHoldsTheScreen) {
   ASSERT_EQ(image.height, 200);
   EXPECT_EQ(image.pixels, std::vector<uint8_t>(screen.pixels, screen.pixels + 320 * 200));
   EXPECT_NE(std::count(image.pixels.begin(), image.pixels.end(), 14), 0);
-  std::filesystem::remove_all(pattern);
 }
 
 }  // namespace

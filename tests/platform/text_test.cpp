@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/font.h"
 #include "platform/screen.h"
 #include "tests/platform/core_test_support.h"
 

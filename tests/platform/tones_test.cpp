@@ -6,27 +6,29 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/clock.h"
 #include "platform/keyboard_queue.h"
-#include "platform/machine.h"
+#include "platform/pit_timer.h"
+#include "platform/power_on.h"
 #include "platform/program_end.h"
 #include "platform/sim/sim_host.h"
+#include "tests/support/run_until_end.h"
 
 namespace {
 
 using Played = SimHost::PlayedTone;
 
 int64_t TickOf(int64_t nanos) {
-  return static_cast<int64_t>(static_cast<__int128>(nanos) * 1'193'180 / 65'536'000'000'000);
+  return ClockStepsIn(nanos);
 }
 
 // Nanoseconds since power-on at which ToneTimer tick k is due.
 int64_t ToneTickTime(int64_t k) {
-  return static_cast<int64_t>(
-      (static_cast<__int128>(k) * 2048 * SimHost::kNanosPerSecond + 1'193'179) / 1'193'180);
+  return ToneTickStart(k);
 }
 
 class TonesTest : public ::testing::Test {
@@ -175,12 +177,12 @@ TEST_F(TonesTest, OutOfRangeCallsAreIllegalFunctionCalls) {
   };
   for (const Case& c : cases) {
     StartPc(host_);
-    try {
-      PlayTone(c.frequency, c.duration);
+    const std::optional<ProgramEnd> end = RunUntilEnd([&] { PlayTone(c.frequency, c.duration); });
+    if (!end) {
       ADD_FAILURE() << c.frequency << " Hz, " << c.duration << " was accepted";
-    } catch (const ProgramEnd& end) {
-      EXPECT_EQ(end.error_code, 5) << c.frequency << " Hz, " << c.duration;
-      EXPECT_NE(end.status, 0);
+    } else {
+      EXPECT_EQ(end->error_code, 5) << c.frequency << " Hz, " << c.duration;
+      EXPECT_NE(end->status, 0);
     }
     EXPECT_FALSE(Tones().TimerRunning());
   }

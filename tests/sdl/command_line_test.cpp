@@ -69,6 +69,48 @@ TEST(CommandLine, ReadsEveryOptionAndRefusesWhatItDoesNotKnow) {
   }
 }
 
+TEST(CommandLine, ReadsTheRecordingOptions) {
+  const struct {
+    std::vector<std::string> arguments;
+    Action action;
+    std::string record, replay, final_screen;
+    bool headless;
+    std::string error;
+  } cases[] = {
+      {{"--record", "a.zaprec"}, Action::Play, "a.zaprec", "", "", false, ""},
+      {{"--replay", "b", "--headless"}, Action::Play, "", "b", "", true, ""},
+      {{"--replay", "b", "--headless", "--final-screen", "s.png"},
+       Action::Play,
+       "",
+       "b",
+       "s.png",
+       true,
+       ""},
+      {{"--headless"}, Action::UsageError, "", "", "", true, "--headless goes with --replay FILE"},
+      {{"--record"}, Action::UsageError, "", "", "", false, "option '--record' needs a file"},
+      {{"--replay"}, Action::UsageError, "", "", "", false, "option '--replay' needs a file"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.arguments[0]);
+    const CommandLine line = ParseCommandLine(c.arguments);
+    EXPECT_EQ(line.action, c.action);
+    EXPECT_EQ(line.error, c.error);
+    if (c.action == Action::UsageError) continue;
+    EXPECT_EQ(line.options.record, c.record);
+    EXPECT_EQ(line.options.replay, c.replay);
+    EXPECT_EQ(line.final_screen, c.final_screen);
+    EXPECT_EQ(line.options.headless, c.headless);
+  }
+}
+
+TEST(CommandLine, AnchoringMakesTheNamedFilesAbsolute) {
+  CommandLine line = ParseCommandLine({"--record", "games/a.zaprec", "--installed", "/p"});
+  AnchorPaths(&line);
+  EXPECT_EQ(line.options.record, (std::filesystem::current_path() / "games/a.zaprec").string());
+  EXPECT_EQ(line.options.replay, "");
+  EXPECT_EQ(line.options.installed_pictures, "/p");
+}
+
 const std::string kZaphive = ZAP_BINARY_DIR "/zaphive";
 
 TEST(CommandLine, TheProgramAnswersHelpAndVersionOnStdoutAndAnUnknownOptionWithTwo) {

@@ -1,6 +1,6 @@
-// The speaker through SDL: the game's tones queued with PlayTone, rendered by the audio callback
-// into SDL's disk driver and read back from its file; and the silent timer thread that stands
-// in when there is no sound device.
+// The speaker through SDL: the game's tones queued with PlayTone, handed to the audio callback at
+// the game's polls, rendered into SDL's disk driver and read back from its file; and the silent
+// timer that stands in when there is no sound device.
 #include "platform/sdl/speaker.h"
 
 #include <SDL.h>
@@ -17,9 +17,11 @@
 #include <vector>
 
 #include "platform/host.h"
-#include "platform/machine.h"
+#include "platform/host_attachment.h"
+#include "platform/power_on.h"
 #include "platform/tones.h"
 #include "shot_sequence_check.h"
+#include "tests/support/temp_dir.h"
 #include "tone_sequence.h"
 
 namespace {
@@ -27,14 +29,18 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
 
-// Real time, no input: the game's tone waits poll it while the speaker plays.
+// Real time, no input: the game's tone waits poll it while the speaker plays, and each poll
+// hands the speaker its tones and takes back its ticks, as the real host does.
 class WallClockHost : public Host {
  public:
   int64_t LocalNanos() override {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - start_).count() +
            int64_t{12} * 3600 * 1'000'000'000;
   }
-  void Poll() override { std::this_thread::sleep_for(100us); }
+  void Poll() override {
+    std::this_thread::sleep_for(100us);
+    SyncSpeaker();
+  }
   void WarpPointer(int, int) override {}
   bool Interactive() override { return false; }
 
@@ -45,17 +51,13 @@ class WallClockHost : public Host {
 class SpeakerTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() /
-           ("zaphive-speaker-" + std::to_string(getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::create_directories(dir_);
+    ASSERT_NE(scratch_.Path(), "");
     StartPc(host_);
   }
   void TearDown() override {
     StopSpeaker();
     unsetenv("SDL_AUDIODRIVER");
     unsetenv("SDL_DISKAUDIOFILE");
-    std::filesystem::remove_all(dir_);
   }
 
   static void PlayShotSequence() {
@@ -66,12 +68,13 @@ class SpeakerTest : public ::testing::Test {
     const Clock::time_point end = Clock::now() + limit;
     while (Tones().TimerRunning()) {
       if (Clock::now() > end) return false;
-      std::this_thread::sleep_for(1ms);
+      CurrentHost().Poll();
     }
     return true;
   }
 
-  std::filesystem::path dir_;
+  TempDir scratch_;
+  std::filesystem::path dir_ = scratch_.Path();
   WallClockHost host_;
 };
 
@@ -111,7 +114,7 @@ TEST_F(SpeakerTest, DiskDriverRecordsTheShotSequence) {
 // No device to play on: the same player runs, silent, on the same timing.
 class SilentSpeakerTest : public SpeakerTest, public ::testing::WithParamInterface<const char*> {};
 
-TEST_P(SilentSpeakerTest, TimerThreadPlaysTheSequenceInItsTime) {
+TEST_P(SilentSpeakerTest, SilentTimerPlaysTheSequenceInItsTime) {
   setenv("SDL_AUDIODRIVER", GetParam(), 1);
   const Clock::time_point start = Clock::now();
   EXPECT_FALSE(StartSpeaker());
@@ -122,7 +125,7 @@ TEST_P(SilentSpeakerTest, TimerThreadPlaysTheSequenceInItsTime) {
   ASSERT_TRUE(WaitForPlayerToStop(10s));
   const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
   // 181 ticks of 1.716 ms: 0.311 s. Generous above, for a busy machine.
-  EXPECT_GE(seconds, 181 * 2048 / 1193180.0);
+  EXPECT_GE(seconds, 181 / kToneTimerHz);
   EXPECT_LT(seconds, 3.0);
 }
 

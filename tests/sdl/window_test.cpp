@@ -13,18 +13,17 @@
 #include <iterator>
 #include <sstream>
 #include <string>
-#include <thread>
 
 #include "platform/screen.h"
+#include "tests/sdl/game_window.h"
 #include "tests/sdl/x_session.h"
+#include "tests/support/golden.h"
+#include "tests/support/screen_text.h"
 #include "tools/png/indexed_png.h"
 
 namespace {
 
 const std::string kPattern = ZAP_BINARY_DIR "/sdl_pattern";
-const std::string kProbe = ZAP_BINARY_DIR "/x_probe";
-const std::string kZaphive = ZAP_BINARY_DIR "/zaphive";
-constexpr Seconds kPatient{60};  // the machine is shared: wait generously, never assume speed
 
 std::string Joined(const std::vector<std::string>& lines) {
   std::string all;
@@ -329,17 +328,6 @@ TEST(Zaphive, AFatalErrorEndsWithItsCode) {
   EXPECT_NE(zaphive.Errors().find("File not found"), std::string::npos) << zaphive.Errors();
 }
 
-// Copies the built pictures into the game's working directory; returns how many.
-int CopyPictures(const TempDir& dir) {
-  int pictures = 0;
-  for (const auto& entry : std::filesystem::directory_iterator(ZAP_BINARY_DIR)) {
-    if (entry.path().extension() != ".TNT") continue;
-    std::filesystem::copy_file(entry.path(), dir.Path() / entry.path().filename());
-    ++pictures;
-  }
-  return pictures;
-}
-
 TEST(Zaphive, ShowsItsTitleInTheWindowAndClosesWithStatusZero) {
   TempDir dir;
   ASSERT_EQ(CopyPictures(dir), 9) << "the build puts the nine pictures beside the program";
@@ -353,24 +341,19 @@ TEST(Zaphive, ShowsItsTitleInTheWindowAndClosesWithStatusZero) {
 
   // Every pixel centre of the window holds the emulated title screen's colour.
   IndexedImage golden;
-  ASSERT_EQ(ReadIndexedPng(ZAP_SOURCE_DIR "/tests/game/golden/title.png", &golden), "");
-  const std::string shot = dir.Path() + "/window.png";
+  ASSERT_EQ(ReadIndexedPng(GoldenPath("title.png"), &golden), "");
+  ASSERT_EQ(golden.width, 320);
+  ASSERT_EQ(golden.height, 200);
+  const std::string shot = dir.In("window.png");
   int mismatches = -1;
-  for (int attempt = 0; attempt < 20 && mismatches != 0; ++attempt) {
-    x.Run("import -window " + window + " " + shot);
-    IndexedImage image;
-    ASSERT_EQ(ReadIndexedPng(shot, &image, /*nearest=*/true), "");
+  const auto deadline = std::chrono::steady_clock::now() + kPatient;
+  do {
+    IndexedImage screen;
+    ASSERT_TRUE(WindowScreen(x, window, shot, &screen));
     mismatches = 0;
-    for (int y = 0; y < golden.height; ++y) {
-      for (int x_pixel = 0; x_pixel < golden.width; ++x_pixel) {
-        const int wx = (2 * x_pixel + 1) * image.width / (2 * golden.width);
-        const int wy = (2 * y + 1) * image.height / (2 * golden.height);
-        mismatches +=
-            image.pixels[wy * image.width + wx] != golden.pixels[y * golden.width + x_pixel];
-      }
-    }
-    if (mismatches != 0) std::this_thread::sleep_for(std::chrono::milliseconds(250));
-  }
+    for (std::size_t k = 0; k < screen.pixels.size(); ++k)
+      mismatches += screen.pixels[k] != golden.pixels[k];
+  } while (mismatches != 0 && std::chrono::steady_clock::now() < deadline);
   EXPECT_EQ(mismatches, 0) << "pixels of the window that differ from the title screen";
   x.Run(kProbe + " close " + window);
   EXPECT_EQ(zaphive.WaitExit(kPatient), 0) << zaphive.Errors();
@@ -388,23 +371,25 @@ TEST(Zaphive, AKillAShotAtTheManAndATypedNameEndInTheHighScoreFile) {
   const std::string window = x.FindWindow("ZAPHIVE");
   ASSERT_FALSE(window.empty()) << zaphive.Errors();
   x.Run("timeout 60 " + kProbe + " firstframe ZAPHIVE 50");
-  // Pixel (x, y) of the 320x200 screen in the default 960x720 window.
-  const auto at = [&](int px, int py) {
-    return "mousemove --window " + window + " " + std::to_string(px * 3 + 1) + " " +
-           std::to_string((py * 36 + 18) / 10);
-  };
+  const auto at = [&](int px, int py) { return MoveToPixel(window, px, py); };
   x.Run("xdotool " + at(97, 73) + " click 1");  // where bee 3 lands: x 90..104, y 66..80
   x.Run("xdotool key space");
   // The wave's release lasts 69 clock steps (3.8 s); the kill follows at the first turn.
-  std::this_thread::sleep_for(std::chrono::seconds(7));
+  const std::string shot = dir.In("window.png");
+  const std::string kill_row = AwaitRow(x, window, shot, 25, "Number of Bees killed  1");
+  ASSERT_TRUE(kill_row.starts_with("Number of Bees killed  1")) << kill_row;
   x.Run("xdotool " + at(165, 160) + " click 1");  // the man
   x.Run("xdotool type --delay 50 Tester");
   x.Run("xdotool key Return");
-  // Keys before the replay question are thrown away: answer until the program ends.
+  // Keys before the replay question are thrown away: answer once it shows, and again should
+  // the answer have come before the game began to listen.
+  const std::string question = AwaitRow(x, window, shot, 21, "Want to try again, push {Y}");
+  ASSERT_TRUE(question.starts_with("Want to try again, push {Y}")) << question;
   int status = -1;
-  for (int attempt = 0; attempt < 60 && status == -1; ++attempt) {
+  const auto deadline = std::chrono::steady_clock::now() + kPatient;
+  while (status == -1 && std::chrono::steady_clock::now() < deadline) {
     x.Run("xdotool key n");
-    status = zaphive.WaitExit(Seconds{1});
+    status = zaphive.WaitExit(Seconds{2});
   }
   EXPECT_EQ(status, 0) << zaphive.Errors();
 

@@ -216,13 +216,3 @@ std::string Program::Errors() {
   ReadSome(0);
   return errors_;
 }
-
-TempDir::TempDir() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "zaphive-sdl-XXXXXX").string();
-  if (mkdtemp(pattern.data()) != nullptr) path_ = pattern;
-}
-
-TempDir::~TempDir() {
-  std::error_code ignored;
-  if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
-}

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/temp_dir.h"
+
 using Seconds = std::chrono::seconds;
 
 // An Xvfb of its own on a free display (1280x1024, 24-bit colour), stopped on destruction.
@@ -67,15 +69,4 @@ class Program {
   std::vector<std::string> lines_;
   size_t matched_ = 0;
   int status_ = -2;
-};
-
-// A new empty directory, removed with its contents on destruction.
-class TempDir {
- public:
-  TempDir();
-  ~TempDir();
-  const std::string& Path() const { return path_; }
-
- private:
-  std::string path_;
 };

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/temp_dir.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -23,12 +25,7 @@ const uint8_t kRgb[16][3] = {
 
 class IndexedPngTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "indexed_png_XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override { fs::remove_all(dir_); }
+  void SetUp() override { ASSERT_NE(scratch_.Path(), ""); }
 
   std::string PathOf(const std::string& name) const { return (dir_ / name).string(); }
 
@@ -60,7 +57,8 @@ class IndexedPngTest : public ::testing::Test {
     p[0] = colour >> 16, p[1] = colour >> 8, p[2] = colour;
   }
 
-  fs::path dir_;
+  TempDir scratch_;
+  fs::path dir_ = scratch_.Path();
 };
 
 TEST_F(IndexedPngTest, RoundTripKeepsEveryIndexInAPalettePng) {

@@ -7,11 +7,11 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
+#include "tests/support/picture_bytes.h"
+#include "tests/support/temp_dir.h"
 #include "tools/png/indexed_png.h"
 
 namespace {
@@ -25,33 +25,22 @@ struct Outcome {
 };
 
 std::string Slurp(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::vector<uint8_t> bytes = ReadFileBytes(path.string());
+  return std::string(bytes.begin(), bytes.end());
 }
 
 std::vector<uint8_t> Bytes(const fs::path& path) {
-  std::string s = Slurp(path);
-  return std::vector<uint8_t>(s.begin(), s.end());
+  return ReadFileBytes(path.string());
 }
 
 void WriteBytes(const fs::path& path, const std::vector<uint8_t>& bytes) {
-  std::ofstream out(path, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(bytes.data()),
-            static_cast<std::streamsize>(bytes.size()));
+  ASSERT_TRUE(WriteFileBytes(path.string(), bytes)) << path;
 }
 
-// A picture file with the given header fields and data.
+// A picture file with the given header fields and data_bytes zero bytes of data.
 std::vector<uint8_t> TntBytes(uint8_t tag, uint16_t segment, uint16_t offset, uint16_t length,
                               std::size_t data_bytes) {
-  std::vector<uint8_t> bytes(7 + data_bytes, 0);
-  bytes[0] = tag;
-  bytes[1] = static_cast<uint8_t>(segment);
-  bytes[2] = static_cast<uint8_t>(segment >> 8);
-  bytes[3] = static_cast<uint8_t>(offset);
-  bytes[4] = static_cast<uint8_t>(offset >> 8);
-  bytes[5] = static_cast<uint8_t>(length);
-  bytes[6] = static_cast<uint8_t>(length >> 8);
-  return bytes;
+  return PictureFileBytes(std::vector<uint8_t>(data_bytes, 0), length, tag, segment, offset);
 }
 
 IndexedImage Blank(int w, int h) {
@@ -89,12 +78,7 @@ void WriteRgbPng(const fs::path& path, int w, int h, uint32_t rgb) {
 
 class TntpicTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "tntpic-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override { fs::remove_all(dir_); }
+  void SetUp() override { ASSERT_NE(scratch_.Path(), ""); }
 
   fs::path In(const std::string& name) const { return dir_ / name; }
 
@@ -114,7 +98,8 @@ class TntpicTest : public ::testing::Test {
     ASSERT_EQ(WriteIndexedPng(In(name).string(), image), "");
   }
 
-  fs::path dir_;
+  TempDir scratch_;
+  fs::path dir_ = scratch_.Path();
 };
 
 TEST_F(TntpicTest, EncodesHeaderAndPlanarRows) {

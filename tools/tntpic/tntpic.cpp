@@ -29,9 +29,9 @@ const char kHelp[] =
     "bit planes 0, 1, 2 and 3, ceil(W/8) bytes each, leftmost pixel in the top bit, padding bits\n"
     "0. So L = 4 * H * ceil(W/8). The file does not carry the size: it comes from the picture's\n"
     "name or from --size.\n"
-    "\n"
-    "Pictures: AIM 4x4, BEE 18x13, BEE1 18x11, BEE2 15x15, BEE3 15x15, POW 15x15, GUY2 35x48,\n"
-    "GUY3 35x33, STUNG 317x197.\n"
+    "\n";
+
+const char kHelpAfterPictures[] =
     "\n"
     "encode  NAME defaults to the PNG's base name in upper case (assets/BEE2.png is BEE2). The\n"
     "        PNG's colours must be the 16 RGBI colours exactly (a palette index is the colour);\n"
@@ -168,6 +168,14 @@ int main(int argc, char** argv) {
   std::string_view command = argv[1];
   if (command == "--help" || command == "-h" || command == "help") {
     std::fputs(kHelp, stdout);
+    std::string pictures = "Pictures:";
+    for (const NamedPicture& p : kPictures) {
+      if (&p != kPictures) pictures += ",";
+      pictures += std::string(" ") + p.name + " " + std::to_string(p.size.width) + "x" +
+                  std::to_string(p.size.height);
+    }
+    std::fputs((pictures + ".\n").c_str(), stdout);
+    std::fputs(kHelpAfterPictures, stdout);
     return 0;
   }
   Arguments args;

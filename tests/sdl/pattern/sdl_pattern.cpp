@@ -8,9 +8,9 @@
 
 #include "platform/clock.h"
 #include "platform/keyboard_queue.h"
-#include "platform/machine.h"
 #include "platform/mouse_driver.h"
 #include "platform/picture_buffer.h"
+#include "platform/power_on.h"
 #include "platform/program_end.h"
 #include "platform/screen.h"
 #include "platform/sdl/sdl_host.h"

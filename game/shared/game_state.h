@@ -1,4 +1,5 @@
-// The game's long-lived state, shared by the game flow, the bees and the player.
+// The game's long-lived state, shared by the game flow, the bees and the player; the bee table
+// is in bee_table.h.
 #pragma once
 
 #include <cstdint>

@@ -1,9 +1,9 @@
-// The man stung: the bell, the area round him wiped, the stung man, then the fallen one. The
-// caller's step goes on; the turn loop sees PlayerDead afterwards.
-#include "game/game.h"
-#include "game/game_state.h"
+// The man stung: the bell, the area round him wiped, the stung man, then the fallen one.
+#include "game/shared/death_sequence.h"
+
+#include "game/shared/game_state.h"
+#include "game/shared/pictures.h"
 #include "platform/clock.h"
-#include "platform/pictures.h"
 #include "platform/screen.h"
 #include "platform/text.h"
 #include "platform/tones.h"

@@ -1,9 +1,9 @@
 // The game's globals, created once and shared by the game flow, the bees and the player.
-#include "game/game_state.h"
+#include "game/shared/game_state.h"
 
 #include <cstring>
 
-#include "bees/bee_table.h"
+#include "game/shared/bee_table.h"
 
 float BeeStep;
 int16_t MouseX, MouseY;

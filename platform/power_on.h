@@ -1,4 +1,5 @@
-// Power-on of the emulated PC: attach the host and reset every part to its start state.
+// Power-on of the emulated PC: attach the host and reset every part to its start state. It sits
+// above every part, and nothing in the PC includes it.
 #pragma once
 
 #include "platform/host.h"
@@ -6,6 +7,3 @@
 // Text mode, no picture buffers, empty keyboard buffer, idle speaker, mouse at 0,0,
 // RandomState 0x050000, and the given host.
 void StartPc(Host& host);
-
-// The attached host.
-Host& CurrentHost();

@@ -1,4 +1,4 @@
 // The bee table lives for the whole run; LoadPictures' creation of it is the zero fill.
-#include "bees/bee_table.h"
+#include "game/shared/bee_table.h"
 
 float BeeX[4], BeeY[4], BeeFrame[4], BeeAlive[4];

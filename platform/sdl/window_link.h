@@ -1,0 +1,65 @@
+// The mailbox between the thread that owns the window and the game's thread. The window thread
+// only posts here (input, frame requests, the end) and takes back frames and pointer warps; the
+// game's host takes the input at its polls and applies it there, so nothing of the emulated PC
+// is ever touched from the window thread.
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <optional>
+#include <vector>
+
+#include "platform/host_event.h"
+#include "platform/sdl/frame_exchange.h"
+#include "platform/sdl/pointer_mapping.h"
+
+// An input event as the window saw it. Pointer places are window coordinates with the picture's
+// box at that moment: only the game's thread knows the mouse driver's range for the current mode.
+struct WindowInput {
+  HostEvent event;        // for a pointer move, kPointer with x, y unused
+  bool at_point = false;  // the pointer was at (window_x, window_y) when it happened
+  double window_x = 0, window_y = 0;
+  WindowBox box;
+};
+
+// The game placed the pointer (driver units, with the driver's range at that moment).
+struct PointerWarp {
+  int x, y, max_x, max_y;
+};
+
+class WindowLink {
+ public:
+  // Window thread.
+  void Post(const WindowInput& input);
+  void Post(const HostEvent& event);  // one that happened nowhere in particular (a key)
+  void RequestFrame();
+  void RequestQuit();
+  FrameExchange& Frames() { return frames_; }
+  std::optional<PointerWarp> TakeWarp();
+
+  // Either thread.
+  bool QuitRequested() const;
+
+  // Game thread.
+  std::vector<WindowInput> TakeInput();
+  void Warp(const PointerWarp& warp);
+  // Sleeps until `until`, or less when input, a frame request or the end arrives.
+  void RestUntil(std::chrono::steady_clock::time_point until);
+
+ private:
+  void Wake();
+
+  FrameExchange frames_;
+  std::atomic<bool> quit_{false};
+  std::mutex mutex_;
+  std::condition_variable wake_cv_;
+  bool woken_ = false;
+  std::vector<WindowInput> input_;
+  std::optional<PointerWarp> warp_;
+};
+
+// Turns the window's input into the host events the mouse driver and keyboard take: pointer
+// places become driver units of the current mode. Game thread.
+void ToHostEvents(const std::vector<WindowInput>& input, std::vector<HostEvent>* out);

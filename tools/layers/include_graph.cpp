@@ -1,0 +1,175 @@
+#include "tools/layers/include_graph.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <optional>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool IsSource(const fs::path& p) {
+  return p.extension() == ".h" || p.extension() == ".cpp";
+}
+
+// The name in a line `#include "NAME"`; nothing for any other line.
+std::optional<std::string> QuotedInclude(const std::string& line) {
+  std::size_t k = line.find_first_not_of(" \t");
+  if (k == std::string::npos || line[k] != '#') return std::nullopt;
+  k = line.find_first_not_of(" \t", k + 1);
+  if (k == std::string::npos || line.compare(k, 7, "include") != 0) return std::nullopt;
+  k = line.find_first_not_of(" \t", k + 7);
+  if (k == std::string::npos || line[k] != '"') return std::nullopt;
+  const std::size_t end = line.find('"', k + 1);
+  if (end == std::string::npos) return std::nullopt;
+  return line.substr(k + 1, end - k - 1);
+}
+
+std::string Relative(const fs::path& path, const fs::path& root) {
+  return fs::relative(path, root).lexically_normal().generic_string();
+}
+
+}  // namespace
+
+std::vector<IncludeLine> ReadIncludes(const std::string& root_name,
+                                      const std::vector<std::string>& folders) {
+  const fs::path root = fs::absolute(root_name).lexically_normal();
+  std::vector<fs::path> files;
+  for (const std::string& folder : folders) {
+    if (!fs::is_directory(root / folder)) continue;
+    for (const auto& entry : fs::recursive_directory_iterator(root / folder)) {
+      if (entry.is_regular_file() && IsSource(entry.path())) files.push_back(entry.path());
+    }
+  }
+  std::sort(files.begin(), files.end());
+  std::vector<IncludeLine> includes;
+  for (const fs::path& file : files) {
+    std::ifstream in(file);
+    std::string text;
+    for (int line = 1; std::getline(in, text); ++line) {
+      const std::optional<std::string> name = QuotedInclude(text);
+      if (!name) continue;
+      const fs::path named = *name;
+      fs::path target = (file.parent_path() / named).lexically_normal();
+      if (!fs::is_regular_file(target)) target = (root / named).lexically_normal();
+      if (!fs::is_regular_file(target)) continue;
+      includes.push_back({Relative(file, root), line, Relative(target, root)});
+    }
+  }
+  return includes;
+}
+
+std::string FolderOf(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? "." : path.substr(0, slash);
+}
+
+std::string ModuleOf(const std::string& path) {
+  const std::size_t dot = path.rfind('.');
+  const std::size_t slash = path.rfind('/');
+  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return path;
+  std::string module = path.substr(0, dot);
+  // NAME_internal.h is NAME's own header for the rest of the PC: part of the same module.
+  constexpr std::string_view kInternal = "_internal";
+  if (module.size() > kInternal.size() && module.ends_with(kInternal)) {
+    module.resize(module.size() - kInternal.size());
+  }
+  return module;
+}
+
+PartGraph GraphOf(const std::vector<IncludeLine>& includes,
+                  std::string (*part_of)(const std::string&)) {
+  PartGraph graph;
+  for (const IncludeLine& include : includes) {
+    const std::string from = part_of(include.from), to = part_of(include.to);
+    graph[from];
+    graph[to];
+    if (from != to) graph[from].emplace(to, include);
+  }
+  return graph;
+}
+
+std::vector<std::set<std::string>> CycleGroups(const PartGraph& graph) {
+  // Tarjan's strongly connected components; each component of two or more parts holds a cycle.
+  std::map<std::string, int> index, low;
+  std::vector<std::string> stack;
+  std::set<std::string> on_stack;
+  std::vector<std::set<std::string>> components;
+  int next = 0;
+  std::function<void(const std::string&)> visit = [&](const std::string& v) {
+    index[v] = low[v] = next++;
+    stack.push_back(v);
+    on_stack.insert(v);
+    for (const auto& [w, include] : graph.at(v)) {
+      if (!index.contains(w)) {
+        visit(w);
+        low[v] = std::min(low[v], low[w]);
+      } else if (on_stack.contains(w)) {
+        low[v] = std::min(low[v], index[w]);
+      }
+    }
+    if (low[v] != index[v]) return;
+    std::set<std::string> component;
+    std::string w;
+    do {
+      w = stack.back();
+      stack.pop_back();
+      on_stack.erase(w);
+      component.insert(w);
+    } while (w != v);
+    if (component.size() > 1) components.push_back(component);
+  };
+  for (const auto& [v, edges] : graph) {
+    if (!index.contains(v)) visit(v);
+  }
+  return components;
+}
+
+std::vector<std::vector<std::string>> Cycles(const PartGraph& graph) {
+  const std::vector<std::set<std::string>> components = CycleGroups(graph);
+
+  // In each component, the shortest way from its first part back to itself.
+  std::vector<std::vector<std::string>> cycles;
+  for (const std::set<std::string>& component : components) {
+    const std::string start = *component.begin();
+    std::map<std::string, std::string> came_from;
+    std::vector<std::string> frontier = {start};
+    std::string last;
+    while (!frontier.empty() && last.empty()) {
+      std::vector<std::string> following;
+      for (const std::string& v : frontier) {
+        for (const auto& [w, include] : graph.at(v)) {
+          if (!component.contains(w)) continue;
+          if (w == start) {
+            last = v;
+            break;
+          }
+          if (came_from.contains(w)) continue;
+          came_from[w] = v;
+          following.push_back(w);
+        }
+        if (!last.empty()) break;
+      }
+      frontier = following;
+    }
+    std::vector<std::string> cycle = {start};
+    for (std::string v = last; v != start; v = came_from[v]) cycle.insert(cycle.begin() + 1, v);
+    cycle.push_back(start);
+    cycles.push_back(cycle);
+  }
+  return cycles;
+}
+
+std::string Describe(const PartGraph& graph, const std::vector<std::string>& cycle) {
+  std::string parts, lines;
+  for (std::size_t k = 0; k < cycle.size(); ++k) {
+    parts += (k ? " -> " : "") + cycle[k];
+    if (k + 1 == cycle.size()) break;
+    const IncludeLine& include = graph.at(cycle[k]).at(cycle[k + 1]);
+    lines += (k ? "; " : "") + include.from + ":" + std::to_string(include.line) + " includes " +
+             include.to;
+  }
+  return parts + " (" + lines + ")";
+}
