@@ -114,7 +114,10 @@ Display::~Display() {
   if (sharp_ != nullptr) SDL_DestroyTexture(sharp_);
   if (screen_ != nullptr) SDL_DestroyTexture(screen_);
   if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
-  if (window_ != nullptr) SDL_DestroyWindow(window_);
+  if (window_ != nullptr) {
+    X11Settle(window_);
+    SDL_DestroyWindow(window_);
+  }
 }
 
 bool Display::Prepare(int width, int height, int scaled_w, int scaled_h) {

@@ -42,3 +42,8 @@ bool X11MoveResize(SDL_Window* window, int x, int y, int w, int h) {
   XFlush(info.info.x11.display);
   return true;
 }
+
+void X11Settle(SDL_Window* window) {
+  SDL_SysWMinfo info;
+  if (X11Info(window, &info)) XSync(info.info.x11.display, False);
+}
