@@ -8,7 +8,7 @@ cd "$(dirname "$0")"
 
 build_packages=(cmake ninja-build g++ pkg-config libsdl2-dev libpng-dev libfreetype-dev fonts-pc)
 test_packages=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool x11-apps imagemagick
-  desktop-file-utils appstream groff man-db dpkg-dev)
+  desktop-file-utils appstream groff man-db dpkg-dev clang-16 libfuzzer-16-dev)
 
 install_missing() {
   local missing=()
@@ -43,6 +43,7 @@ case "${1:-play}" in
     (cd build && ctest --output-on-failure -j "$jobs")
     build build-sanitize -DZAPHIVE_TESTS=ON -DZAPHIVE_WERROR=ON -DZAPHIVE_SANITIZE=ON
     (cd build-sanitize && ctest --output-on-failure -j "$jobs")
+    fuzz/run_fuzz.sh "${ZAP_FUZZ_SECONDS:-30}"
     ;;
   *)
     echo "usage: $0 [test]" >&2

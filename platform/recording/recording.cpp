@@ -184,7 +184,8 @@ void RecordingWriter::Close() {
   if (fd_ < 0) return;
   // The polls since the last change still happened: the game may end on its own after them.
   if (idle_polls_ > 0) {
-    PutVarint(static_cast<uint64_t>(idle_polls_));
+    // An empty record is itself the last of them.
+    PutVarint(static_cast<uint64_t>(idle_polls_ - 1));
     Put(0);
     idle_polls_ = 0;
   }

@@ -49,9 +49,10 @@ TEST(Recording, WhatIsWrittenIsReadBack) {
   ASSERT_EQ(ReadRecording(path, &read), "");
   EXPECT_TRUE(read.header.interactive);
   EXPECT_EQ(read.header.start_clock_index, start);
-  // The idle first poll is no record of its own; the two idle ones at the end are one.
+  // The idle first poll is no record of its own; the two idle ones at the end are one empty
+  // record after one that brought nothing.
   ASSERT_EQ(read.polls.size(), polls.size());
-  EXPECT_EQ(read.idle_before, (std::vector<uint64_t>{1, 0, 0, 0, 0, 2}));
+  EXPECT_EQ(read.idle_before, (std::vector<uint64_t>{1, 0, 0, 0, 0, 1}));
   for (size_t i = 1; i < polls.size(); ++i) {
     EXPECT_EQ(read.polls[i - 1].clock_index, polls[i].clock_index) << i;
     EXPECT_EQ(read.polls[i - 1].tone_ticks, polls[i].tone_ticks) << i;
