@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
-# ./zaphive.sh        installs what is missing, builds, and starts the game
-# ./zaphive.sh test   installs what is missing, builds, and runs every test, plain and again
-#                     under AddressSanitizer and UndefinedBehaviorSanitizer, and the window tests
-#                     once more under ThreadSanitizer
+# ./zaphive.sh        installs what the game needs, builds the game only, and starts it
+# ./zaphive.sh test   installs what is missing, builds everything with warnings as errors, and
+#                     runs every test, plain and again under AddressSanitizer and
+#                     UndefinedBehaviorSanitizer, the fuzz targets for a short while, and the
+#                     window tests once more under ThreadSanitizer
 set -euo pipefail
 cd "$(dirname "$0")"
 
 build_packages=(cmake ninja-build g++ pkg-config libsdl2-dev libpng-dev libfreetype-dev fonts-pc)
 test_packages=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool x11-apps imagemagick
-               clang-16 libfuzzer-16-dev)
+  desktop-file-utils appstream groff man-db dpkg-dev clang-16 libfuzzer-16-dev)
 
 install_missing() {
   local missing=()
@@ -33,7 +34,8 @@ build() {  # build DIR [cmake options...]
 # The window tests and the SDL host's own (CTest label sdl) under ThreadSanitizer: the tests where
 # the window, game and audio threads meet, so the build makes only what they run.
 tsan_window_tests() {
-  cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Release -DZAPHIVE_TSAN=ON >/dev/null
+  cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Release -DZAPHIVE_TESTS=ON -DZAPHIVE_WERROR=ON \
+    -DZAPHIVE_TSAN=ON >/dev/null
   cmake --build build-tsan --target sdl_tests
   (cd build-tsan && ctest --output-on-failure -j "$jobs" -L '^sdl$')
 }
@@ -41,15 +43,15 @@ tsan_window_tests() {
 jobs=$(nproc)
 case "${1:-play}" in
   play)
-    install_missing "${build_packages[@]}" "${test_packages[@]:0:3}"
-    build build
+    install_missing "${build_packages[@]}"
+    build build -DZAPHIVE_TESTS=OFF -DZAPHIVE_WERROR=OFF
     cd build && exec ./zaphive
     ;;
   test)
     install_missing "${build_packages[@]}" "${test_packages[@]}"
-    build build
+    build build -DZAPHIVE_TESTS=ON -DZAPHIVE_WERROR=ON
     (cd build && ctest --output-on-failure -j "$jobs")
-    build build-sanitize -DZAPHIVE_SANITIZE=ON
+    build build-sanitize -DZAPHIVE_TESTS=ON -DZAPHIVE_WERROR=ON -DZAPHIVE_SANITIZE=ON
     (cd build-sanitize && ctest --output-on-failure -j "$jobs")
     fuzz/run_fuzz.sh "${ZAP_FUZZ_SECONDS:-30}"
     tsan_window_tests

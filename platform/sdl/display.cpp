@@ -1,10 +1,12 @@
 #include "platform/sdl/display.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
 #include "platform/screen.h"
 #include "platform/sdl/letterbox.h"
+#include "platform/sdl/x11_fullscreen.h"
 
 namespace {
 
@@ -25,20 +27,60 @@ bool RasterizesOnTheProcessor(SDL_Renderer* renderer) {
           std::strstr(name, "swrast") != nullptr);
 }
 
+// The largest display's size: no window needs more, and a bare X server grants any size asked.
+WindowSize LargestDisplay() {
+  WindowSize largest = {0, 0};
+  for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
+    SDL_Rect bounds;
+    if (SDL_GetDisplayBounds(i, &bounds) != 0) continue;
+    largest.w = std::max(largest.w, bounds.w);
+    largest.h = std::max(largest.h, bounds.h);
+  }
+  return largest;
+}
+
 }  // namespace
 
-std::unique_ptr<Display> Display::Open(std::string* error) {
+// Runs before the renderer hears of a new size (it was registered first), so a window grown
+// past the bound is shrunk back before any buffer of that size is made.
+int Display::KeepWithinBounds(void* self, SDL_Event* event) {
+  auto* display = static_cast<Display*>(self);
+  if (event->type != SDL_WINDOWEVENT ||
+      event->window.windowID != SDL_GetWindowID(display->window_) ||
+      (event->window.event != SDL_WINDOWEVENT_SIZE_CHANGED &&
+       event->window.event != SDL_WINDOWEVENT_RESIZED)) {
+    return 1;
+  }
+  const WindowSize bounded =
+      BoundedWindowSize(event->window.data1, event->window.data2, display->largest_);
+  if (bounded.w != event->window.data1 || bounded.h != event->window.data2) {
+    SDL_SetWindowSize(display->window_, bounded.w, bounded.h);
+  }
+  return 1;
+}
+
+std::unique_ptr<Display> Display::Open(std::string* error, bool fullscreen) {
   std::unique_ptr<Display> display(new Display());
   SDL_Rect desktop = {0, 0, 0, 0};
   if (SDL_GetDisplayUsableBounds(0, &desktop) != 0) desktop = {0, 0, 0, 0};
   const WindowSize size = DefaultWindowSize(desktop.w, desktop.h);
+  display->largest_ = LargestDisplay();
   display->window_ =
       SDL_CreateWindow("ZAPHIVE", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.w, size.h,
-                       SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-  if (display->window_ != nullptr) display->renderer_ = SDL_CreateRenderer(display->window_, -1, 0);
+                       SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
+                           (fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
+  if (display->window_ != nullptr) {
+    SDL_AddEventWatch(KeepWithinBounds, display.get());
+    display->watching_ = true;
+    display->renderer_ = SDL_CreateRenderer(display->window_, -1, 0);
+  }
   if (display->renderer_ != nullptr && SDL_getenv("SDL_RENDER_DRIVER") == nullptr &&
       RasterizesOnTheProcessor(display->renderer_)) {
     SDL_DestroyRenderer(display->renderer_);
+    // The software renderer's frame then goes to X as an image of the window's size as SDL
+    // knows it, not through that same GL driver, which sizes its buffers after the X window
+    // itself: on a bare X server that is whatever size another client asked for.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     display->renderer_ = SDL_CreateRenderer(display->window_, -1, SDL_RENDERER_SOFTWARE);
     if (display->renderer_ == nullptr)
       display->renderer_ = SDL_CreateRenderer(display->window_, -1, 0);
@@ -48,16 +90,34 @@ std::unique_ptr<Display> Display::Open(std::string* error) {
     return nullptr;
   }
   display->targets_ = SDL_RenderTargetSupported(display->renderer_);
+  SDL_RendererInfo info;
+  if (SDL_GetRendererInfo(display->renderer_, &info) == 0) {
+    display->largest_ =
+        LimitWindowSize(display->largest_, info.max_texture_width, info.max_texture_height);
+  }
+  if (display->largest_.w > 0 && display->largest_.h > 0) {
+    SDL_SetWindowMaximumSize(display->window_, display->largest_.w, display->largest_.h);
+  }
   SDL_ShowCursor(SDL_DISABLE);
+  if (fullscreen) {
+    // Leaving full screen returns to the window the game opens by default.
+    display->windowed_ = {desktop.x + std::max(0, desktop.w - size.w) / 2,
+                          desktop.y + std::max(0, desktop.h - size.h) / 2, size.w, size.h};
+    display->MatchWindowToSdl();
+  }
   display->Show(Frame{});
   return display;
 }
 
 Display::~Display() {
+  if (watching_) SDL_DelEventWatch(KeepWithinBounds, this);
   if (sharp_ != nullptr) SDL_DestroyTexture(sharp_);
   if (screen_ != nullptr) SDL_DestroyTexture(screen_);
   if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
-  if (window_ != nullptr) SDL_DestroyWindow(window_);
+  if (window_ != nullptr) {
+    X11Settle(window_);
+    SDL_DestroyWindow(window_);
+  }
 }
 
 bool Display::Prepare(int width, int height, int scaled_w, int scaled_h) {
@@ -119,7 +179,23 @@ void Display::Show(const Frame& frame) {
 
 void Display::ToggleFullscreen() {
   const bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+  if (!full) {
+    SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+    SDL_GetWindowSize(window_, &windowed_.w, &windowed_.h);
+  }
   SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  MatchWindowToSdl();
+}
+
+void Display::MatchWindowToSdl() {
+  if (!X11WithoutWindowManager(window_)) return;
+  // With nobody to grant SDL's request, the window is given the place it asked for here.
+  SDL_Rect place = windowed_;
+  if (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) {
+    const int index = SDL_GetWindowDisplayIndex(window_);
+    if (index < 0 || SDL_GetDisplayBounds(index, &place) != 0) return;
+  }
+  if (place.w > 0 && place.h > 0) X11MoveResize(window_, place.x, place.y, place.w, place.h);
 }
 
 bool Display::HasFocus() const {

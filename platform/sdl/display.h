@@ -8,12 +8,14 @@
 #include <string>
 
 #include "platform/sdl/frame_exchange.h"
+#include "platform/sdl/letterbox.h"
 #include "platform/sdl/pointer_mapping.h"
 
 class Display {
  public:
-  // Creates the window "ZAPHIVE"; null with the reason in *error when there is no display.
-  static std::unique_ptr<Display> Open(std::string* error);
+  // Creates the window "ZAPHIVE", in full screen if asked; null with the reason in *error when
+  // there is no display.
+  static std::unique_ptr<Display> Open(std::string* error, bool fullscreen = false);
   ~Display();
   Display(const Display&) = delete;
   Display& operator=(const Display&) = delete;
@@ -32,6 +34,9 @@ class Display {
  private:
   Display() = default;
   bool Prepare(int width, int height, int scaled_w, int scaled_h);
+  static int KeepWithinBounds(void* self, SDL_Event* event);
+  // Without a window manager, resizes the window to what SDL took its size to be.
+  void MatchWindowToSdl();
 
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
@@ -40,4 +45,7 @@ class Display {
   int screen_w_ = 0, screen_h_ = 0;
   int sharp_w_ = 0, sharp_h_ = 0;
   bool targets_ = false;
+  WindowSize largest_ = {0, 0};  // the window's bound; 0 where there is none
+  bool watching_ = false;
+  SDL_Rect windowed_ = {0, 0, 0, 0};  // the window's place before full screen
 };

@@ -32,3 +32,15 @@ WindowSize DefaultWindowSize(int desktop_w, int desktop_h) {
   const Letterbox fit = FitLetterbox(desktop_w, desktop_h, 4, 3);
   return {std::max(fit.box.w, 4), std::max(fit.box.h, 3)};
 }
+
+WindowSize LimitWindowSize(WindowSize bound, int max_texture_w, int max_texture_h) {
+  const auto lower = [](int limit, int other) {
+    if (other <= 0) return limit;
+    return limit <= 0 ? other : std::min(limit, other);
+  };
+  return {lower(bound.w, max_texture_w), lower(bound.h, max_texture_h)};
+}
+
+WindowSize BoundedWindowSize(int w, int h, WindowSize bound) {
+  return {bound.w > 0 ? std::min(w, bound.w) : w, bound.h > 0 ? std::min(h, bound.h) : h};
+}

@@ -22,5 +22,11 @@ Letterbox FitLetterbox(int drawable_w, int drawable_h, int screen_w, int screen_
 // Default window: three times 320x240, made smaller (still 4:3) when the desktop cannot hold it.
 struct WindowSize {
   int w, h;
+  bool operator==(const WindowSize&) const = default;
 };
 WindowSize DefaultWindowSize(int desktop_w, int desktop_h);
+
+// The bound itself lowered to the renderer's largest texture (0: no limit of its own).
+WindowSize LimitWindowSize(WindowSize bound, int max_texture_w, int max_texture_h);
+// A window size kept within the bound on each axis (a bound of 0 leaves that axis alone).
+WindowSize BoundedWindowSize(int w, int h, WindowSize bound);

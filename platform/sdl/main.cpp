@@ -1,36 +1,29 @@
 // The zaphive program: the game on the real PC.
 #include <cstdio>
-#include <cstring>
-#include <string>
+#include <cstdlib>
 
 #include "game/game.h"
 #include "platform/recording/run_replay.h"
+#include "platform/sdl/command_line.h"
+#include "platform/sdl/player_folder.h"
 #include "platform/sdl/sdl_host.h"
 
 int main(int argc, char** argv) {
-  SdlRunOptions options;
-  std::string final_screen;
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    if ((arg == "--record" || arg == "--replay") && i + 1 < argc) {
-      (arg == "--record" ? options.record : options.replay) = argv[++i];
-    } else if (arg == "--final-screen" && i + 1 < argc) {
-      final_screen = argv[++i];
-    } else if (arg == "--headless") {
-      options.headless = true;
-    } else {
-      std::fprintf(
-          stderr,
-          "usage: zaphive [--record FILE | --replay FILE [--headless [--final-screen PNG]]]\n");
-      return 2;
+  CommandLine line = ParseCommandLine({argv + 1, argv + argc});
+  if (line.action != CommandLine::Action::Play) return AnswerCommandLine(line);
+  if (!line.options.installed_pictures.empty()) {
+    AnchorPaths(&line);
+    const std::string folder = PlayerFolderPath(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
+    const std::string error = folder.empty()
+                                  ? "no home folder for the record"
+                                  : EnterPlayerFolder(folder, line.options.installed_pictures);
+    if (!error.empty()) {
+      std::fprintf(stderr, "zaphive: %s\n", error.c_str());
+      return 1;
     }
   }
-  if (options.headless) {
-    if (options.replay.empty()) {
-      std::fprintf(stderr, "zaphive: --headless goes with --replay FILE\n");
-      return 2;
-    }
-    return RunReplayHeadless(RunZaphive, options.replay, final_screen);
+  if (line.options.headless) {
+    return RunReplayHeadless(RunZaphive, line.options.replay, line.final_screen);
   }
-  return RunOnSdl(RunZaphive, options);
+  return RunOnSdl(RunZaphive, line.options);
 }

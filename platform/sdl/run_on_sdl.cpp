@@ -92,7 +92,7 @@ int RunOnSdl(const std::function<int(Host&)>& program, const SdlRunOptions& opti
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
   std::string error;
   std::unique_ptr<Display> display;
-  if (SDL_Init(0) == 0 && StartVideo(&error)) display = Display::Open(&error);
+  if (SDL_Init(0) == 0 && StartVideo(&error)) display = Display::Open(&error, options.fullscreen);
   if (display == nullptr) {
     if (error.empty()) error = SDL_GetError();
     std::fprintf(stderr, "zaphive: cannot open a window: %s\n", error.c_str());
@@ -100,15 +100,20 @@ int RunOnSdl(const std::function<int(Host&)>& program, const SdlRunOptions& opti
     return 1;
   }
   SDL_StartTextInput();
-  StartSpeaker();
+  if (!StartSpeaker(options.sound) && CurrentSpeakerInfo().device_expected) {
+    std::fprintf(stderr, "zaphive: playing without sound: %s\n",
+                 CurrentSpeakerInfo().detail.c_str());
+  }
 
   WindowLink link;
   std::unique_ptr<Host> host;
   if (!options.replay.empty()) {
     host = std::make_unique<SdlReplayHost>(link, recording);
   } else {
-    auto live = std::make_unique<SdlHost>(link, options.record.empty() ? nullptr : &writer,
-                                          isatty(0) && isatty(1));
+    // Started by the installed command there may be no terminal at all: reports always wait.
+    auto live =
+        std::make_unique<SdlHost>(link, options.record.empty() ? nullptr : &writer,
+                                  !options.installed_pictures.empty() || (isatty(0) && isatty(1)));
     if (!options.record.empty()) {
       const std::string problem = writer.Open(options.record, live->Header());
       if (!problem.empty()) {
@@ -138,12 +143,13 @@ int RunOnSdl(const std::function<int(Host&)>& program, const SdlRunOptions& opti
       [&] {
         // The display is gone and no SDL video call may follow: finish the game (its files are
         // closed on its own way out), silence the speaker and leave without the window's
-        // destructors.
+        // destructors, failing: the player did not choose this end.
         link.RequestQuit();
         game.join();
         StopSpeaker();
         std::fflush(stdout);
-        _exit(status);
+        std::fprintf(stderr, "zaphive: the connection to the display was lost\n");
+        _exit(kDisplayLostStatus);
       });
 
   const auto period = std::chrono::duration_cast<Clock::duration>(

@@ -14,6 +14,7 @@
 #include "platform/host.h"
 #include "platform/recording/recording.h"
 #include "platform/recording/replay_host.h"
+#include "platform/sdl/command_line.h"
 #include "platform/sdl/local_clock.h"
 #include "platform/sdl/window_link.h"
 
@@ -64,12 +65,6 @@ class SdlReplayHost final : public ReplayHost {
 // A SIGINT or SIGTERM ends the program as closing the window does.
 void InstallQuitSignals();
 bool QuitSignalled();
-
-struct SdlRunOptions {
-  std::string record;     // write a recording of the game to this file
-  std::string replay;     // play this recording instead of taking input
-  bool headless = false;  // with replay: no window, no sound, as fast as it goes
-};
 
 // Opens the window and the speaker, runs the program on its own thread while this thread shows
 // the screen and feeds it input, then releases everything. Returns the program's exit status,

@@ -1,11 +1,14 @@
 #include "platform/sdl/speaker.h"
 
 #include <SDL.h>
+#include <dlfcn.h>
 
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <mutex>
 #include <optional>
 #include <vector>
@@ -104,7 +107,37 @@ void AudioCallback(void* userdata, Uint8* stream, int bytes) {
   }
 }
 
+void IgnoreAlsaMessage(const char*, int, const char*, int, const char*, ...) {}
+
+// alsa-lib reports every failed step of its probing on stderr through its error handler, and SDL
+// offers no way to choose another; SDL loads the same shared library, so the handler set here is
+// the one it meets. Only the library's own messages are dropped: stderr stays open for ours.
+void QuietAlsaDiagnostics() {
+  static void* const library = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+  if (library == nullptr) return;
+  using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+  using SetHandler = int (*)(Handler);
+  const auto set = reinterpret_cast<SetHandler>(dlsym(library, "snd_lib_error_set_handler"));
+  if (set != nullptr) set(IgnoreAlsaMessage);
+}
+
+// A sound card or a sound server on this machine: only then is a failure to open worth a word.
+bool SoundDeviceExpected() {
+  namespace fs = std::filesystem;
+  std::error_code error;
+  for (const fs::directory_entry& entry : fs::directory_iterator("/dev/snd", error)) {
+    if (entry.path().filename().string().starts_with("pcm")) return true;
+  }
+  const char* server = std::getenv("PULSE_SERVER");
+  if (server != nullptr && *server != '\0') return true;
+  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  if (runtime == nullptr || *runtime == '\0') return false;
+  return fs::exists(fs::path(runtime) / "pulse/native", error) ||
+         fs::exists(fs::path(runtime) / "pipewire-0", error);
+}
+
 bool OpenDevice(Speaker& s) {
+  QuietAlsaDiagnostics();
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     s.info.detail = SDL_GetError();
     return false;
@@ -137,7 +170,7 @@ bool OpenDevice(Speaker& s) {
 
 }  // namespace
 
-bool StartSpeaker() {
+bool StartSpeaker(bool open_device) {
   Speaker& s = TheSpeaker();
   if (s.started) return s.info.sound;
   s.info = SpeakerInfo{};
@@ -149,11 +182,18 @@ bool StartSpeaker() {
   s.ticks_run = 0;
   s.silent_start = SteadyClock::now();
   s.started = true;
-  if (OpenDevice(s)) {
+  if (!open_device) s.info.detail = "sound is off";
+  if (open_device && OpenDevice(s)) {
     s.info.sound = true;
     SDL_PauseAudioDevice(s.device, 0);
     return true;
   }
+  // A driver named by the user, other than the silent ones, was meant to play.
+  const char* named = SDL_getenv("SDL_AUDIODRIVER");
+  const bool named_real = named != nullptr && *named != '\0' && std::strcmp(named, "dummy") != 0 &&
+                          std::strcmp(named, "disk") != 0;
+  s.info.device_expected =
+      open_device && s.info.driver != "dummy" && (named_real || SoundDeviceExpected());
   if (s.audio_initialised) {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     s.audio_initialised = false;

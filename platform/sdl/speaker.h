@@ -8,9 +8,10 @@
 #include <string>
 
 // Initialises SDL's audio, opens the default device at 48 kHz and starts the tone timer.
-// Returns true when a device plays the sound, false when the timer runs silent (no device, or
-// SDL_AUDIODRIVER=dummy). Calling it again while started changes nothing.
-bool StartSpeaker();
+// Returns true when a device plays the sound, false when the timer runs silent (no device,
+// SDL_AUDIODRIVER=dummy, or open_device false, when audio is not touched at all). Calling it
+// again while started changes nothing.
+bool StartSpeaker(bool open_device = true);
 
 // Stops the tone timer and closes the device.
 void StopSpeaker();
@@ -29,6 +30,8 @@ struct SpeakerInfo {
   int sample_rate = 0;
   int block_samples = 0;  // of each audio callback
   std::string detail;     // why there is no sound, when there is none
+  // No sound, though this machine has a sound card or server and no driver was named.
+  bool device_expected = false;
 };
 SpeakerInfo CurrentSpeakerInfo();
 

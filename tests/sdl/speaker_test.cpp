@@ -3,6 +3,7 @@
 // timer that stands in when there is no sound device.
 #include "platform/sdl/speaker.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -129,5 +130,25 @@ TEST_P(SilentSpeakerTest, SilentTimerPlaysTheSequenceInItsTime) {
 }
 
 INSTANTIATE_TEST_SUITE_P(NoDevice, SilentSpeakerTest, ::testing::Values("dummy", "no_such_driver"));
+
+// Sound turned off: a driver that would play is there, but audio is never touched.
+TEST_F(SpeakerTest, WithoutTheDeviceNoAudioIsOpenedAndTheTimingStays) {
+  const std::string file = (dir_ / "never.raw").string();
+  setenv("SDL_AUDIODRIVER", "disk", 1);
+  setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
+  const Clock::time_point start = Clock::now();
+  EXPECT_FALSE(StartSpeaker(/*open_device=*/false));
+  EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
+  EXPECT_EQ(CurrentSpeakerInfo().driver, "");
+  EXPECT_FALSE(CurrentSpeakerInfo().device_expected);
+
+  PlayShotSequence();
+  ASSERT_TRUE(WaitForPlayerToStop(10s));
+  const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+  EXPECT_GE(seconds, 181 * 2048 / 1193180.0);
+  EXPECT_LT(seconds, 3.0);
+  StopSpeaker();
+  EXPECT_FALSE(std::filesystem::exists(file));
+}
 
 }  // namespace

@@ -280,11 +280,12 @@ INSTANTIATE_TEST_SUITE_P(
                   x.Run("xdotool windowclose " + w);
                 },
                 0},
+        // A killed connection is a lost display, whoever killed it.
         EndCase{"ConnectionKilled",
                 [](const XServer& x, Program&, const std::string& w) {
                   x.Run("xdotool windowkill " + w);
                 },
-                0},
+                3},
         EndCase{"ProgramsOwnStatus",
                 [](const XServer& x, Program&, const std::string&) { x.Run("xdotool type '!'"); },
                 42}),

@@ -23,6 +23,7 @@ class XServer {
 
   bool Ok() const { return !display_.empty(); }
   const std::string& Display() const { return display_; }
+  pid_t Pid() const { return pid_; }
 
   // Runs a shell command with this display and a UTF-8 locale; returns its standard output and
   // sets *status to its exit status.

@@ -74,7 +74,7 @@ bool ReadRows(png_structp png, png_infop info, png_bytepp rows) {
 }
 
 bool WriteRows(png_structp png, png_infop info, std::FILE* file, const IndexedImage& image,
-               png_bytepp rows) {
+               png_bytepp rows, int transparent) {
   if (setjmp(png_jmpbuf(png))) return false;
   png_init_io(png, file);
   png_set_IHDR(png, info, static_cast<png_uint_32>(image.width),
@@ -83,6 +83,11 @@ bool WriteRows(png_structp png, png_infop info, std::FILE* file, const IndexedIm
   png_color palette[16];
   for (int i = 0; i < 16; ++i) palette[i] = {kPalette[i].r, kPalette[i].g, kPalette[i].b};
   png_set_PLTE(png, info, palette, 16);
+  if (transparent >= 0 && transparent < 16) {
+    png_byte alpha[16];
+    for (int i = 0; i < 16; ++i) alpha[i] = i == transparent ? 0 : 255;
+    png_set_tRNS(png, info, alpha, 16, nullptr);
+  }
   png_write_info(png, info);
   png_write_image(png, rows);
   png_write_end(png, info);
@@ -125,7 +130,7 @@ std::string PixelError(const std::string& path, png_uint_32 x, png_uint_32 y, co
 
 }  // namespace
 
-std::string WriteIndexedPng(const std::string& path, const IndexedImage& image) {
+std::string WriteIndexedPng(const std::string& path, const IndexedImage& image, int transparent) {
   if (image.width <= 0 || image.height <= 0 ||
       image.pixels.size() != static_cast<size_t>(image.width) * image.height) {
     return path + ": cannot write a " + std::to_string(image.width) + "x" +
@@ -153,7 +158,7 @@ std::string WriteIndexedPng(const std::string& path, const IndexedImage& image) 
       png_create_write_struct(PNG_LIBPNG_VER_STRING, &error, OnPngError, OnPngWarning);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
   if (!info) std::snprintf(error.message, sizeof error.message, "out of memory");
-  bool ok = info && WriteRows(png, info, file.get(), image, rows.data());
+  bool ok = info && WriteRows(png, info, file.get(), image, rows.data(), transparent);
   png_destroy_write_struct(&png, &info);
 
   // A full disk shows only when the buffered bytes are flushed.

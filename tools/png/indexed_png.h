@@ -12,8 +12,10 @@ struct IndexedImage {
   std::vector<uint8_t> pixels;  // width * height indexes 0..15
 };
 
-// Writes an 8-bit palette PNG with the 16 RGBI colours. Returns "" or a one-line error.
-std::string WriteIndexedPng(const std::string& path, const IndexedImage& image);
+// Writes an 8-bit palette PNG with the 16 RGBI colours, colour `transparent` (if 0..15)
+// see-through. Returns "" or a one-line error.
+std::string WriteIndexedPng(const std::string& path, const IndexedImage& image,
+                            int transparent = -1);
 
 // Reads any PNG libpng reads. Palette or RGB colours must be exactly RGBI colours, unless
 // nearest is set, when each maps to the nearest one. Returns "" or a one-line error (which

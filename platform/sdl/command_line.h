@@ -1,0 +1,43 @@
+// The zaphive program's options. None of them changes the game; they choose how the window and
+// the speaker start, where the installed command keeps the player's files, and whether a game
+// is recorded or a recording played.
+#pragma once
+
+#include <string>
+#include <vector>
+
+// What the real host is started with.
+struct SdlRunOptions {
+  std::string record;       // write a recording of the game to this file
+  std::string replay;       // play this recording instead of taking input
+  bool headless = false;    // with replay: no window, no sound, as fast as it goes
+  bool fullscreen = false;  // start in full screen; Alt+Enter and F11 still switch
+  bool sound = true;        // false: no audio device is opened, the silent timer keeps the time
+  // Set by the installed command: the folder of the shipped pictures. The game then plays in the
+  // player's own folder, and a fatal report stays on the screen until a key whatever the
+  // terminal.
+  std::string installed_pictures;
+};
+
+struct CommandLine {
+  enum class Action { Play, Help, Version, UsageError };
+  Action action = Action::Play;
+  SdlRunOptions options;
+  std::string final_screen;  // with a headless replay: where the last screen is written
+  std::string error;         // for UsageError: what was wrong, one line
+};
+
+// Reads the arguments after the program's name; the last of --fullscreen and --window wins.
+CommandLine ParseCommandLine(const std::vector<std::string>& arguments);
+
+// The installed command plays in another folder: files named relative to where it was started
+// are made absolute first.
+void AnchorPaths(CommandLine* line);
+
+// The usage text, ending in a newline.
+std::string UsageText();
+std::string VersionText();
+
+// Answers --help (usage on stdout, 0), --version (stdout, 0) and a usage error (the error and
+// the usage on stderr, 2). Only for actions other than Play.
+int AnswerCommandLine(const CommandLine& line);
