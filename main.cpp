@@ -1,4 +1,5 @@
-// The zaphive program: the game on the real PC.
+// The zaphive program: the game on the real PC. It sits above every folder: the game, the host
+// on SDL and the recordings meet only here.
 #include <cstdio>
 #include <cstdlib>
 
@@ -27,3 +28,12 @@ int main(int argc, char** argv) {
   }
   return RunOnSdl(RunZaphive, line.options);
 }
+
+#ifdef ZAPHIVE_SANITIZED_PROGRAM
+// The window's system libraries (D-Bus, the GL driver, unloaded by then) leave blocks that
+// LeakSanitizer reports at every end, which would turn the player's status 0 into 1. Our own code
+// keeps its leak checks in the test programs.
+extern "C" const char* __asan_default_options() {
+  return "detect_leaks=0";
+}
+#endif
