@@ -195,6 +195,8 @@ int RunOnSdl(const std::function<int(Host&)>& program, const SdlRunOptions& opti
     _exit(status);
   }
   display.reset();
-  SDL_Quit();
+  // No SDL_Quit: it puts Xlib's own error handler back and then closes SDL's second X
+  // connection, where a wake-up sent to the window just destroyed can still fail, and that
+  // handler ends the process with status 1 after the game ended well. Leaving closes them all.
   return status;
 }
