@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include "platform/screen.h"
 #include "platform/sdl/letterbox.h"
@@ -32,9 +33,21 @@ std::unique_ptr<Display> Display::Open(std::string* error) {
   SDL_Rect desktop = {0, 0, 0, 0};
   if (SDL_GetDisplayUsableBounds(0, &desktop) != 0) desktop = {0, 0, 0, 0};
   const WindowSize size = DefaultWindowSize(desktop.w, desktop.h);
+  const bool renderer_named = SDL_getenv("SDL_RENDER_DRIVER") != nullptr;
+  // Otherwise SDL backs the window's surface with a hidden GL framebuffer, on the processor
+  // where there is no GPU.
+  if (!renderer_named) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   display->window_ =
       SDL_CreateWindow("ZAPHIVE", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.w, size.h,
                        SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  if (display->window_ != nullptr && !renderer_named) {
+    const SDL_Surface* surface = SDL_GetWindowSurface(display->window_);
+    if (surface != nullptr && surface->format->BytesPerPixel == 4) {
+      SDL_ShowCursor(SDL_DISABLE);
+      display->Show(Frame{});
+      return display;
+    }
+  }
   if (display->window_ != nullptr) display->renderer_ = SDL_CreateRenderer(display->window_, -1, 0);
   if (display->renderer_ != nullptr && SDL_getenv("SDL_RENDER_DRIVER") == nullptr &&
       RasterizesOnTheProcessor(display->renderer_)) {
@@ -84,7 +97,72 @@ bool Display::Prepare(int width, int height, int scaled_w, int scaled_h) {
   return true;
 }
 
-void Display::Show(const Frame& frame) {
+void Display::Show(const Frame& frame, const Frame* shown) {
+  if (renderer_ != nullptr) {
+    ShowOnRenderer(frame);
+  } else {
+    ShowOnSurface(frame, shown);
+  }
+}
+
+void Display::ShowOnSurface(const Frame& frame, const Frame* shown) {
+  SDL_Surface* surface = SDL_GetWindowSurface(window_);
+  if (surface == nullptr || surface->format->BytesPerPixel != 4) return;
+  const bool graphics = frame.mode != ScreenMode::Text && frame.width > 0 && frame.height > 0;
+  const Letterbox fit = FitLetterbox(surface->w, surface->h, frame.width, frame.height);
+  bool whole = shown == nullptr || shown->mode != frame.mode || shown->width != frame.width ||
+               shown->height != frame.height;
+  if (surface != surface_ || scaled_screen_w_ != frame.width || scaled_screen_h_ != frame.height ||
+      scaler_.Box() != fit.box) {
+    uint32_t palette[16];
+    for (int i = 0; i < 16; ++i) {
+      const uint32_t rgb = kPaletteRgb[i];
+      palette[i] = SDL_MapRGB(surface->format, rgb >> 16, (rgb >> 8) & 0xFF, rgb & 0xFF);
+    }
+    scaler_.Configure(frame.width, frame.height, surface->w, surface->h, fit.box, palette,
+                      SDL_MapRGB(surface->format, 0, 0, 0));
+    surface_ = surface;
+    scaled_screen_w_ = frame.width, scaled_screen_h_ = frame.height;
+    whole = true;
+  }
+  if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
+  std::vector<SDL_Rect> rects;
+  if (!graphics || fit.box.w <= 0) {
+    SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+    whole = true;
+  } else if (whole) {
+    scaler_.DrawBars(surface->pixels, surface->pitch);
+    scaler_.DrawRows(frame.pixels.data(), 0, frame.height, surface->pixels, surface->pitch);
+  } else {
+    // Runs of changed rows, each drawn and sent on as one rectangle.
+    const uint8_t* now = frame.pixels.data();
+    const uint8_t* before = shown->pixels.data();
+    const size_t row = static_cast<size_t>(frame.width);
+    for (int y = 0; y < frame.height;) {
+      if (std::memcmp(now + y * row, before + y * row, row) == 0) {
+        ++y;
+        continue;
+      }
+      int end = y + 1;
+      while (end < frame.height && std::memcmp(now + end * row, before + end * row, row) != 0) {
+        ++end;
+      }
+      const RowSpan span = scaler_.DrawRows(now, y, end, surface->pixels, surface->pitch);
+      if (span.last > span.first) {
+        rects.push_back({fit.box.x, span.first, fit.box.w, span.last - span.first});
+      }
+      y = end;
+    }
+  }
+  if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+  if (whole) {
+    SDL_UpdateWindowSurface(window_);
+  } else if (!rects.empty()) {
+    SDL_UpdateWindowSurfaceRects(window_, rects.data(), static_cast<int>(rects.size()));
+  }
+}
+
+void Display::ShowOnRenderer(const Frame& frame) {
   SDL_SetRenderTarget(renderer_, nullptr);
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);
@@ -126,9 +204,17 @@ bool Display::HasFocus() const {
   return SDL_GetWindowFlags(window_) & SDL_WINDOW_INPUT_FOCUS;
 }
 
+void Display::DrawableSize(int* w, int* h) const {
+  if (renderer_ != nullptr) {
+    SDL_GetRendererOutputSize(renderer_, w, h);
+  } else {
+    SDL_GetWindowSizeInPixels(window_, w, h);
+  }
+}
+
 WindowBox Display::PictureBox() const {
   int drawable_w = 0, drawable_h = 0, window_w = 0, window_h = 0;
-  SDL_GetRendererOutputSize(renderer_, &drawable_w, &drawable_h);
+  DrawableSize(&drawable_w, &drawable_h);
   SDL_GetWindowSize(window_, &window_w, &window_h);
   const Letterbox fit = FitLetterbox(drawable_w, drawable_h, 4, 3);
   return BoxInWindow(fit.box, drawable_w, drawable_h, window_w, window_h);
