@@ -63,14 +63,23 @@ std::chrono::steady_clock::time_point SdlHost::NextChange() const {
 void SdlHost::Poll() {
   link_.Publish(CurrentScreen());
   SendToneCommands();
-  if (!link_.QuitRequested() && !QuitSignalled()) link_.RestUntil(NextChange());
+  if (polls_before_rest_ > 0) {
+    --polls_before_rest_;
+  } else if (!link_.QuitRequested() && !QuitSignalled()) {
+    link_.RestUntil(NextChange());
+  }
 
   PollRecord poll;
+  const int64_t previous_nanos = local_nanos_;
   local_nanos_ = SeenNanos(clock_.Nanos());
   poll.clock_index = ClockIndex(local_nanos_);
   poll.tone_ticks = RunToneTicks(TakeSpeakerTicks());
   ToHostEvents(link_.TakeInput(), &poll.events);
   if (link_.QuitRequested() || QuitSignalled()) poll.events.push_back(HostEvent::Close());
+  if (poll.clock_index != ClockIndex(previous_nanos) || poll.tone_ticks > 0 ||
+      !poll.events.empty()) {
+    polls_before_rest_ = kPollsAfterChange;
+  }
   if (recorder_ != nullptr) recorder_->Poll(poll);
   for (const HostEvent& e : poll.events) ApplyHostEvent(e);
 }

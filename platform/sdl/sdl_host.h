@@ -17,6 +17,10 @@
 
 class SdlHost final : public Host {
  public:
+  // The game sees what a poll brought only as it goes on, perhaps past another poll or two of
+  // the same pass: so many polls after a change do not rest.
+  static constexpr int kPollsAfterChange = 16;
+
   // recorder: where every poll is written, or null.
   SdlHost(WindowLink& link, RecordingWriter* recorder, bool interactive);
 
@@ -41,6 +45,7 @@ class SdlHost final : public Host {
   LocalClock clock_;
   int64_t local_nanos_;
   std::vector<HostEvent> events_;
+  int polls_before_rest_ = 0;
 };
 
 // Plays a recording in the window at its own pace, with its sounds.
