@@ -112,7 +112,8 @@ void Display::ShowOnSurface(const Frame& frame, const Frame* shown) {
   const Letterbox fit = FitLetterbox(surface->w, surface->h, frame.width, frame.height);
   bool whole = shown == nullptr || shown->mode != frame.mode || shown->width != frame.width ||
                shown->height != frame.height;
-  if (surface != surface_ || scaled_screen_w_ != frame.width || scaled_screen_h_ != frame.height ||
+  if (surface != surface_ || surface->w != surface_w_ || surface->h != surface_h_ ||
+      scaled_screen_w_ != frame.width || scaled_screen_h_ != frame.height ||
       scaler_.Box() != fit.box) {
     uint32_t palette[16];
     for (int i = 0; i < 16; ++i) {
@@ -122,6 +123,7 @@ void Display::ShowOnSurface(const Frame& frame, const Frame* shown) {
     scaler_.Configure(frame.width, frame.height, surface->w, surface->h, fit.box, palette,
                       SDL_MapRGB(surface->format, 0, 0, 0));
     surface_ = surface;
+    surface_w_ = surface->w, surface_h_ = surface->h;
     scaled_screen_w_ = frame.width, scaled_screen_h_ = frame.height;
     whole = true;
   }

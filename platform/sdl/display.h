@@ -44,7 +44,8 @@ class Display {
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;  // null when drawing on the window's surface
   Scaler scaler_;
-  SDL_Surface* surface_ = nullptr;  // the one the scaler was set up for
+  SDL_Surface* surface_ = nullptr;  // the one the scaler was set up for, and its size
+  int surface_w_ = 0, surface_h_ = 0;
   int scaled_screen_w_ = 0, scaled_screen_h_ = 0;
   SDL_Texture* screen_ = nullptr;  // the emulated screen, one texel a pixel
   SDL_Texture* sharp_ = nullptr;   // the screen after the whole-multiple enlargement
