@@ -5,10 +5,11 @@
 #   and in play with the pointer moving; presents a second; pointer move to the frame showing it
 #   (on the game's own crosshair); start to the first picture; peak memory and threads; and
 #   PlayTone to sound through the audio callback (SDL's disk driver).
-# Play windows start after the wave has flown out; a window in which the man died is thrown
-# away and the run repeated. Prints one table: game, floor and their ratio, min/median/max.
+# Play windows start after the wave has flown out, each in a game of its own; a window in which
+# the man died is thrown away and the run repeated. Prints one table: game, floor and their ratio, min/median/max.
 #   bench/measure.sh [BUILD_DIR [GAME]]   (default build; GAME defaults to BUILD_DIR/zaphive)
-#   REPS=3 WINDOW=5 (seconds a figure is measured over)
+#   REPS=3 WINDOW=5 (seconds a figure is measured over) KINDS="play moving latency" (the play
+#   figures to take; the title, the start and the memory come with each)
 set -euo pipefail
 BUILD=$(cd "${1:-build}" && pwd)
 GAME=$(realpath "${2:-$BUILD/zaphive}")
@@ -28,7 +29,7 @@ cp "$BUILD"/*.TNT "$WORK"/
 XPID=$(pgrep -x Xvfb -a | awk -v d="${DISPLAY}" '$0 ~ " " d "( |$)" {print $1; exit}')
 
 # Nanoseconds on a processor of every thread of PID so far.
-cpu_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{s += $1} END {printf "%d", s}'; }
+cpu_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{s += $1} END {printf "%.0f", s}'; }
 # The same without SDL's audio thread, which streams to the device even in silence.
 cpu_ns_without_audio() {
   local t s=0
@@ -63,37 +64,49 @@ alive() {
 }
 note() { echo "$1 $2 $3" >>"$WORK/results"; }  # program figure value
 
-# One run of a program (game or floor): every figure it reaches alive.
+# One run of a program (game or floor): its start, the title, then after the wave one play
+# figure (KIND: play, moving or latency), kept only when the man is still alive after it; each
+# figure from a fresh game, since the man is stung 7-30 s after the key when nobody shoots.
 run() {
-  local who=$1 cmd=$2 name=$3 start pid out win m
+  local who=$1 cmd=$2 name=$3 kind=$4 start pid out win m
   : >"$WORK/count"
   start=$(date +%s%N)
   (cd "$WORK" && exec env LD_PRELOAD="$BUILD/libpresent_count.so" ZAP_PRESENT_COUNT="$WORK/count" \
     "$cmd" >/dev/null 2>>"$WORK/errors") &
   pid=$!
-  out=$("$PROBE" firstframe "$name" 30) || { echo "measure.sh: no window from $cmd" >&2; return 1; }
+  out=$("$PROBE" firstframe "$name" 30) || {
+    echo "measure.sh: no window from $cmd" >&2
+    kill $pid
+    return 1
+  }
   win=$(echo "$out" | sed -n 2p)
-  note "$who" start_ms "$(( ($(echo "$out" | head -1) - start) / 1000000 ))"
+  note "$who" start_ms "$((($(echo "$out" | head -1) - start) / 1000000))"
   sleep 1
   measure "$who" title $pid "$WINDOW"
   keep
-  xdotool mousemove --window "$win" 150 400 key space
+  # The crosshair waits away from the man and from the latency probe's two places.
+  xdotool mousemove --window "$win" 480 300 key space
   sleep 4.5  # the wave takes 69 clock steps
-  measure "$who" play $pid "$WINDOW"
-  if alive "$win"; then
-    keep
-    "$PROBE" wiggle "$win" "$(awk -v w="$WINDOW" 'BEGIN {print w + 0.6}')" &
-    local wiggle=$!
-    sleep 0.3
-    measure "$who" moving $pid "$WINDOW"
-    wait $wiggle
-    if alive "$win"; then
-      keep
-      if m=$("$PROBE" latency "$win" 40 150 400 810 400) && alive "$win"; then
-        note "$who" latency_median_ms "${m%% *}"; note "$who" latency_p95_ms "${m##* }"
+  case $kind in
+    play)
+      measure "$who" play $pid "$WINDOW"
+      alive "$win" && keep
+      ;;
+    moving)
+      "$PROBE" wiggle "$win" "$(awk -v w="$WINDOW" 'BEGIN {print w + 0.6}')" &
+      local wiggle=$!
+      sleep 0.3
+      measure "$who" moving $pid "$WINDOW"
+      wait $wiggle
+      alive "$win" && keep
+      ;;
+    latency)
+      if m=$("$PROBE" latency "$win" 60 150 400 810 400) && alive "$win"; then
+        note "$who" latency_median_ms "${m%% *}"
+        note "$who" latency_p95_ms "${m##* }"
       fi
-    fi
-  fi
+      ;;
+  esac
   note "$who" peak_mb "$(awk '/VmHWM/ {printf "%.1f", $2 / 1024}' /proc/$pid/status)"
   note "$who" threads "$(awk '/Threads/ {print $2}' /proc/$pid/status)"
   "$PROBE" close "$win" >/dev/null
@@ -104,15 +117,15 @@ count() { awk -v w="$1" -v f="$2" '$1 == w && $2 == f' "$WORK/results" 2>/dev/nu
 figures="title_cpu title_cpu_without_audio title_x title_presents play_cpu play_cpu_without_audio
   play_x play_presents moving_cpu moving_cpu_without_audio moving_x moving_presents
   latency_median_ms latency_p95_ms start_ms peak_mb threads"
-for attempt in $(seq 1 $((REPS * 3))); do
-  done_all=1
-  for f in play_cpu moving_cpu latency_median_ms; do
-    [ "$(count game $f)" -ge "$REPS" ] || done_all=0
+for kind in ${KINDS:-play moving latency}; do
+  figure=${kind}_cpu
+  [ "$kind" = latency ] && figure=latency_median_ms
+  for attempt in $(seq 1 $((REPS * 3))); do
+    [ "$(count game "$figure")" -ge "$REPS" ] && break
+    echo "$kind, run $attempt: game, floor" >&2
+    run game "$GAME" ZAPHIVE "$kind" || true
+    [ "$(count floor "$figure")" -ge "$REPS" ] || run floor "$BUILD/zaphive_floor" "ZAPHIVE floor" "$kind" || true
   done
-  [ "$(count game title_cpu)" -ge "$REPS" ] && [ $done_all = 1 ] && break
-  echo "run $attempt: game, floor" >&2
-  run game "$GAME" ZAPHIVE
-  run floor "$BUILD/zaphive_floor" "ZAPHIVE floor"
 done
 
 tone=$("$BUILD/zaphive_bench" --benchmark_filter=PlayToneToSound --benchmark_format=json \

@@ -76,23 +76,22 @@ int FirstFrame(Display* dpy, const char* name, double seconds) {
   const int64_t start = Nanos();
   const auto timed_out = [&] { return Nanos() - start > seconds * 1e9; };
   Window win = 0;
-  while ((win = FindNamed(dpy, DefaultRootWindow(dpy), name)) == 0) {
+  for (bool content = false; !content;) {
     if (timed_out()) return 1;
-    SleepMicros(500);
-  }
-  for (;;) {
+    // A program may replace its first window (SDL does, changing renderers): look again.
     XWindowAttributes a;
-    if (!XGetWindowAttributes(dpy, win, &a)) return 1;
+    if (win == 0 || !XGetWindowAttributes(dpy, win, &a)) {
+      win = FindNamed(dpy, DefaultRootWindow(dpy), name);
+      SleepMicros(500);
+      continue;
+    }
     // Fifteen rows across the window stand for it: a picture shows on some of them, and reading
     // them is quick enough not to blur the moment it appears.
-    bool content = false;
     for (int k = 1; k < 16 && !content; ++k) {
       const std::vector<unsigned long> row = Area(dpy, win, 0, a.height * k / 16, a.width, 1);
       content = std::any_of(row.begin(), row.end(), [](unsigned long p) { return p != 0; });
     }
-    if (content) break;
-    if (timed_out()) return 1;
-    SleepMicros(500);
+    if (!content) SleepMicros(500);
   }
   timespec now;
   clock_gettime(CLOCK_REALTIME, &now);
