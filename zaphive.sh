@@ -6,7 +6,8 @@ set -euo pipefail
 cd "$(dirname "$0")"
 
 build_packages=(cmake ninja-build g++ pkg-config libsdl2-dev libpng-dev libfreetype-dev fonts-pc)
-test_packages=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool x11-apps imagemagick)
+test_packages=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool x11-apps imagemagick
+               clang-16 libfuzzer-16-dev)
 
 install_missing() {
   local missing=()
@@ -41,6 +42,7 @@ case "${1:-play}" in
     (cd build && ctest --output-on-failure -j "$jobs")
     build build-sanitize -DZAPHIVE_SANITIZE=ON
     (cd build-sanitize && ctest --output-on-failure -j "$jobs")
+    fuzz/run_fuzz.sh "${ZAP_FUZZ_SECONDS:-30}"
     ;;
   *)
     echo "usage: $0 [test]" >&2

@@ -64,7 +64,8 @@ void GameOverScreen() {
     const std::string name = InputLine("YOU BEAT IT! Enter your name as HIGHEST ");
     StoreName(name);
     HighScoreRecord.HighScore = TotalKills;
-    WriteHighScore();
+    // The screen below shows what the file holds: this record, or a better one stored meanwhile.
+    WriteBetterHighScore();
   }
   CloseHighScoreFile();
 

@@ -1,9 +1,12 @@
 // The whole program on one host: pictures, the title once, then games until the player stops.
-// Every end, normal or fatal, arrives here as ProgramEnd.
+// The normal end and a close arrive here as ProgramEnd, every failure as FatalErrorRaised; this
+// is the one place that reports a failure.
 #include "game/game.h"
 #include "game/high_score_file.h"
 #include "game/shared/game_state.h"
 #include "game/shared/pictures.h"
+#include "platform/fatal.h"
+#include "platform/fatal_report.h"
 #include "platform/power_on.h"
 #include "platform/program_end.h"
 
@@ -20,5 +23,9 @@ int RunZaphive(Host& host) {
   } catch (const ProgramEnd& end) {
     CloseHighScoreFile();
     return end.status;
+  } catch (const FatalErrorRaised& fatal) {
+    // Closed first, so another game is not kept from the record while the report waits.
+    CloseHighScoreFile();
+    return ReportFatalError(fatal);
   }
 }

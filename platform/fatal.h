@@ -1,7 +1,11 @@
-// The one path by which every failure ends the program.
+// The one path by which every failure ends the program: FatalError raises, and the one handler
+// at the top of the program reports it (platform/fatal_report.h).
 #pragma once
 
+#include <cstdint>
 #include <source_location>
+#include <string>
+#include <string_view>
 
 enum ErrorCode : int {
   kIllegalFunctionCall = 5,
@@ -18,7 +22,18 @@ enum ErrorCode : int {
 // The standard message of a code ("Illegal function call" ...), or "Unprintable error".
 const char* ErrorMessage(int code);
 
-// Reports the error on the screen and on stderr, waits for a key when the host is interactive,
-// and ends the program by throwing ProgramEnd with the code as its exit status.
+// What FatalError throws: the code, the file concerned (empty when none) and the address of the
+// failing operation as segment:offset.
+struct FatalErrorRaised {
+  int code;
+  std::string file;
+  uint16_t segment;
+  uint16_t offset;
+};
+
+// Ends the program with the error: throws FatalErrorRaised, caught only by the program's top.
 [[noreturn]] void FatalError(int code,
+                             std::source_location where = std::source_location::current());
+// The same for an error on a file, which the report names.
+[[noreturn]] void FatalError(int code, std::string_view file,
                              std::source_location where = std::source_location::current());

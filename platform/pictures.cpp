@@ -1,8 +1,6 @@
 #include "platform/pictures.h"
 
-#include <dirent.h>
 #include <fcntl.h>
-#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,6 +9,7 @@
 #include <string>
 
 #include "platform/fatal.h"
+#include "platform/files.h"
 #include "platform/pictures_internal.h"
 
 namespace {
@@ -23,51 +22,44 @@ bool IsDirectory(const std::string& path) {
   return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-// Opens a file for reading; a directory of that name is refused.
-int OpenRegular(const std::string& path) {
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return fd;
-  struct stat st;
-  if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-    close(fd);
-    FatalError(kPathFileAccessError);
+// The open picture file and the name it was found under, which a failure report names.
+struct PictureFile {
+  int fd;
+  std::string name;
+};
+
+// Opens a picture for reading, or fails: a directory of that name cannot be used as a file, and
+// a FIFO, socket or device is refused before anything could wait on it.
+int OpenIfThere(const std::string& path) {
+  const OpenedFile opened = OpenRegularFile(path, O_RDONLY);
+  if (opened.not_regular) {
+    FatalError(opened.type == S_IFDIR ? kPathFileAccessError : kBadFileMode, path);
   }
-  return fd;
+  errno = opened.error;
+  return opened.fd;
 }
 
-// Files copied from old disks often come in lower or mixed case: the first match by name order,
-// so the choice never depends on the order of the directory.
-std::string FindIgnoringCase(const std::string& directory, const std::string& base) {
-  std::string found;
-  DIR* dir = opendir(directory.c_str());
-  if (!dir) return found;
-  while (const dirent* entry = readdir(dir)) {
-    if (strcasecmp(entry->d_name, base.c_str()) == 0 && (found.empty() || entry->d_name < found))
-      found = entry->d_name;
-  }
-  closedir(dir);
-  return found;
-}
-
-int OpenPictureFile(const char* name) {
-  const int fd = OpenRegular(name);
-  if (fd >= 0) return fd;
+PictureFile OpenPictureFile(const char* name) {
+  const int fd = OpenIfThere(name);
+  if (fd >= 0) return {fd, name};
   const int error = errno;
-  if (error == ENOTDIR) FatalError(kPathNotFound);
-  if (error == EACCES) FatalError(kPermissionDenied);
-  if (error != ENOENT) FatalError(kPathFileAccessError);
+  if (error == ENOTDIR) FatalError(kPathNotFound, name);
+  if (error == EACCES) FatalError(kPermissionDenied, name);
+  if (error != ENOENT) FatalError(kPathFileAccessError, name);
 
+  // Files copied from old disks often come in lower or mixed case.
   const std::string path = name;
   const std::size_t slash = path.rfind('/');
   const std::string directory =
       slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
   const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
-  if (!IsDirectory(directory)) FatalError(kPathNotFound);
+  if (!IsDirectory(directory)) FatalError(kPathNotFound, name);
   const std::string match = FindIgnoringCase(directory, base);
-  if (match.empty()) FatalError(kFileNotFound);
-  const int matched_fd = OpenRegular(directory + "/" + match);
-  if (matched_fd < 0) FatalError(errno == EACCES ? kPermissionDenied : kFileNotFound);
-  return matched_fd;
+  if (match.empty()) FatalError(kFileNotFound, name);
+  const std::string matched = slash == std::string::npos ? match : directory + "/" + match;
+  const int matched_fd = OpenIfThere(matched);
+  if (matched_fd < 0) FatalError(errno == EACCES ? kPermissionDenied : kFileNotFound, matched);
+  return {matched_fd, matched};
 }
 
 // Reads until n bytes or the end of the file; the count read, or -1 on an error.
@@ -83,9 +75,9 @@ ssize_t ReadFully(int fd, uint8_t* out, std::size_t n) {
   return static_cast<ssize_t>(done);
 }
 
-[[noreturn]] void CloseAndFail(int fd, int code) {
-  close(fd);
-  FatalError(code);
+[[noreturn]] void CloseAndFail(const PictureFile& file, int code) {
+  close(file.fd);
+  FatalError(code, file.name);
 }
 
 }  // namespace
@@ -99,14 +91,15 @@ void EmptyPictureBuffers() {
 }
 
 void LoadPictureFile(const char* name, PictureBuffer& buffer) {
-  const int fd = OpenPictureFile(name);
+  const PictureFile file = OpenPictureFile(name);
   uint8_t header[kHeaderBytes];
-  if (ReadFully(fd, header, kHeaderBytes) != kHeaderBytes) CloseAndFail(fd, kBadFileMode);
+  if (ReadFully(file.fd, header, kHeaderBytes) != kHeaderBytes) CloseAndFail(file, kBadFileMode);
   // Tag, segment and offset say where the data once lay in memory: of no use here.
   const std::size_t length = header[5] | (header[6] << 8);
   const std::size_t room = buffer.SizeBytes() >= 4 ? buffer.SizeBytes() - 4 : 0;
-  if (length > room) CloseAndFail(fd, kBadFileMode);
-  if (length > 0 && ReadFully(fd, buffer.Bytes() + 4, length) != static_cast<ssize_t>(length))
-    CloseAndFail(fd, kBadFileMode);
-  close(fd);
+  if (length > room) CloseAndFail(file, kBadFileMode);
+  // Exactly what the header promised, however much more the file holds or gains meanwhile.
+  if (length > 0 && ReadFully(file.fd, buffer.Bytes() + 4, length) != static_cast<ssize_t>(length))
+    CloseAndFail(file, kBadFileMode);
+  close(file.fd);
 }

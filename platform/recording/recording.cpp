@@ -7,14 +7,16 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/files.h"
 #include "platform/pit_timer.h"
 
 namespace {
 
-constexpr int kShapeClock = 1;
-constexpr int kShapeTicks = 2;
-constexpr int kEventCountShift = 2;
-constexpr int kEventCountInShape = 63;  // this many or more: the count follows as a varint
+constexpr int kShapeOneStep = 1;  // the clock moved one step: the usual case costs no byte
+constexpr int kShapeSteps = 2;    // the clock moved by a varint of steps
+constexpr int kShapeTicks = 4;
+constexpr int kEventCountShift = 3;
+constexpr int kEventCountInShape = 31;  // this many or more: the count follows as a varint
 constexpr int kMaxVarintBytes = 9;
 // Once a second of game time whatever is buffered goes to the file.
 constexpr int64_t kFlushEverySteps = 18;
@@ -130,12 +132,15 @@ void RecordingWriter::Poll(const PollRecord& poll) {
   PutVarint(static_cast<uint64_t>(idle_polls_));
   idle_polls_ = 0;
   const size_t count = poll.events.size();
-  int shape = (steps != 0 ? kShapeClock : 0) | (poll.tone_ticks != 0 ? kShapeTicks : 0);
+  int shape = (steps == 1   ? kShapeOneStep
+               : steps != 0 ? kShapeSteps
+                            : 0) |
+              (poll.tone_ticks != 0 ? kShapeTicks : 0);
   shape |= static_cast<int>(std::min<size_t>(count, kEventCountInShape)) << kEventCountShift;
   Put(static_cast<uint8_t>(shape));
   if (count >= kEventCountInShape) PutVarint(count);
   // The clock of a running program never goes back.
-  if (steps != 0) PutVarint(static_cast<uint64_t>(steps));
+  if (steps > 1) PutVarint(static_cast<uint64_t>(steps));
   if (poll.tone_ticks != 0) PutVarint(static_cast<uint64_t>(poll.tone_ticks));
   for (const HostEvent& e : poll.events) {
     switch (e.kind) {
@@ -179,7 +184,8 @@ void RecordingWriter::Close() {
   if (fd_ < 0) return;
   // The polls since the last change still happened: the game may end on its own after them.
   if (idle_polls_ > 0) {
-    PutVarint(static_cast<uint64_t>(idle_polls_));
+    // An empty record is itself the last of them.
+    PutVarint(static_cast<uint64_t>(idle_polls_ - 1));
     Put(0);
     idle_polls_ = 0;
   }
@@ -226,10 +232,12 @@ std::string ParseRecording(const uint8_t* data, size_t size, Recording* out) {
     }
     PollRecord poll;
     uint64_t steps = 0, ticks = 0;
-    if ((shape & kShapeClock) && !in.Varint(&steps, &overlong)) return overlong ? damaged : cut;
+    if ((shape & kShapeOneStep) && (shape & kShapeSteps)) return damaged;
+    if (shape & kShapeOneStep) steps = 1;
+    if ((shape & kShapeSteps) && !in.Varint(&steps, &overlong)) return overlong ? damaged : cut;
     if ((shape & kShapeTicks) && !in.Varint(&ticks, &overlong)) return overlong ? damaged : cut;
     if (idle > kMaxIdlePolls) return damaged;
-    if (((shape & kShapeClock) && steps == 0) || ((shape & kShapeTicks) && ticks == 0)) {
+    if (((shape & kShapeSteps) && steps < 2) || ((shape & kShapeTicks) && ticks == 0)) {
       return damaged;
     }
     if (steps > static_cast<uint64_t>(INT64_MAX / 4) - static_cast<uint64_t>(clock) ||
@@ -289,13 +297,15 @@ std::string ParseRecording(const uint8_t* data, size_t size, Recording* out) {
 }
 
 std::string ReadRecording(const std::string& path, Recording* out) {
-  // Non-blocking, so a FIFO or a device cannot hold the program before it is refused.
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) return std::strerror(errno);
+  // A FIFO or a device cannot hold the program before it is refused.
+  const OpenedFile opened = OpenRegularFile(path, O_RDONLY);
+  if (opened.not_regular) return "not a regular file";
+  if (opened.fd < 0) return std::strerror(opened.error);
+  const int fd = opened.fd;
   struct stat st;
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > kMaxRecordingBytes) {
+  if (fstat(fd, &st) != 0 || st.st_size > kMaxRecordingBytes) {
     close(fd);
-    return S_ISREG(st.st_mode) ? "too large to be a recording" : "not a regular file";
+    return "too large to be a recording";
   }
   std::vector<uint8_t> bytes;
   uint8_t chunk[65536];

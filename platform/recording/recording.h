@@ -7,9 +7,10 @@
 //   record  one for each poll that brought anything, and one that brings nothing at the end for
 //           the polls after the last change:
 //           varint  polls before it that brought nothing
-//           byte    shape: bit 0 the clock moved, bit 1 tone ticks ran, bits 2..7 the number of
-//                   events (63: a varint count follows)
-//           varint  clock steps moved (bit 0), varint tone ticks that ran (bit 1)
+//           byte    shape: bit 0 the clock moved one step, bit 1 it moved more (a varint
+//                   says how far), bit 2 tone ticks ran, bits 3..7 the number of events (31: a
+//                   varint count follows)
+//           varint  clock steps moved (bit 1), varint tone ticks that ran (bit 2)
 //           events  a kind byte each, then: pointer: zigzag varints dx, dy from the previous
 //                   pointer event; button: nothing (the kind says which and how); key down:
 //                   nothing; key: character byte, scan byte; close: nothing

@@ -2,6 +2,7 @@
 
 #include "platform/pit_timer.h"
 #include "platform/program_end.h"
+#include "platform/tones.h"
 
 ReplayHost::ReplayHost(const Recording& recording)
     : recording_(recording), clock_index_(recording.header.start_clock_index) {
@@ -27,7 +28,14 @@ void ReplayHost::Poll() {
   if (next_ < recording_.polls.size()) idle_left_ = recording_.idle_before[next_];
   if (poll.clock_index != clock_index_) BeforeClockMoves(poll.clock_index);
   clock_index_ = poll.clock_index;
-  if (RunToneTicks(poll.tone_ticks) != poll.tone_ticks) ++divergences_;
+  for (int64_t i = 0; i < poll.tone_ticks; ++i) {
+    if (!Tones().TimerRunning()) {
+      ++divergences_;
+      break;
+    }
+    const TonePlayer::TickResult result = Tones().Tick();
+    if (result.started) tones_.push_back({polls_, result.started->divisor, result.started->length});
+  }
   AfterPoll();
   for (const HostEvent& e : poll.events) ApplyHostEvent(e);
 }

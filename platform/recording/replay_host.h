@@ -4,14 +4,15 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "platform/host.h"
 #include "platform/recording/recording.h"
 
 // Exit status of a replay whose recording ended while the game still ran.
-inline constexpr int kExitRecordingEnded = 4;
+inline constexpr int kExitRecordingEnded = 8;
 // Exit status when a recording cannot be written or read.
-inline constexpr int kExitBadRecording = 3;
+inline constexpr int kExitBadRecording = 4;
 
 class ReplayHost : public Host {
  public:
@@ -29,6 +30,13 @@ class ReplayHost : public Host {
   int64_t Divergences() const { return divergences_; }
   int64_t ClockIndex() const { return clock_index_; }
   int64_t Polls() const { return polls_; }
+  // Every tone the game's player began, with the poll (counted in Polls) it began at.
+  struct StartedTone {
+    int64_t poll;
+    uint16_t divisor, length;
+    bool operator==(const StartedTone&) const = default;
+  };
+  const std::vector<StartedTone>& TonesStarted() const { return tones_; }
 
  protected:
   // Called before a record that moves the clock is taken in (the window's replay keeps pace
@@ -44,4 +52,5 @@ class ReplayHost : public Host {
   int64_t polls_ = 0;
   int64_t divergences_ = 0;
   bool ran_out_ = false;
+  std::vector<StartedTone> tones_;
 };

@@ -6,8 +6,10 @@
 #include "platform/pit_timer.h"
 #include "platform/recording/recording.h"
 #include "platform/recording/replay_host.h"
+#include "platform/recording/screen_png.h"
 
-int RunReplayHeadless(const std::function<int(Host&)>& program, const std::string& path) {
+int RunReplayHeadless(const std::function<int(Host&)>& program, const std::string& path,
+                      const std::string& final_screen) {
   Recording recording;
   const std::string problem = ReadRecording(path, &recording);
   if (!problem.empty()) {
@@ -25,6 +27,11 @@ int RunReplayHeadless(const std::function<int(Host&)>& program, const std::strin
   std::printf("replayed %.1f s of play in %.3f s (%.0fx)\n", played, real,
               real > 0 ? played / real : 0.0);
   std::fflush(stdout);
+  if (!final_screen.empty()) {
+    if (const std::string error = WriteScreenPng(final_screen); !error.empty()) {
+      std::fprintf(stderr, "zaphive: %s\n", error.c_str());
+    }
+  }
   if (host.RanOut()) {
     std::fprintf(stderr, "zaphive: %s: the recording ended before the game did\n", path.c_str());
   }

@@ -6,8 +6,10 @@
 
 #include <chrono>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/host.h"
 #include "platform/recording/recording.h"
@@ -38,13 +40,14 @@ class SdlHost final : public Host {
 
  private:
   std::chrono::steady_clock::time_point NextChange() const;
+  std::vector<WindowInput> TakeOneStroke();
 
   WindowLink& link_;
   RecordingWriter* recorder_;
   bool interactive_;
   LocalClock clock_;
   int64_t local_nanos_;
-  std::vector<HostEvent> events_;
+  std::deque<WindowInput> waiting_;  // taken from the window, not yet given to the PC
   int polls_before_rest_ = 0;
 };
 

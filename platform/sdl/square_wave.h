@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "platform/pit_timer.h"
 #include "platform/sdl/band_limited_step.h"
 #include "platform/sdl/speaker_filters.h"
 
@@ -23,7 +24,8 @@ class SquareWaveRenderer {
   // 1193180 Hz timer chip, so 4,915,200 per tone-timer tick (2048 cycles).
   static constexpr int64_t kUnitsPerSample = 59659;
   static constexpr int64_t kUnitsPerPitCycle = 2400;
-  static constexpr int64_t kUnitsPerTick = 2048 * kUnitsPerPitCycle;
+  static constexpr int64_t kUnitsPerTick = kPitCyclesPerToneTick * kUnitsPerPitCycle;
+  static_assert(kUnitsPerSample * kSampleRate == kUnitsPerPitCycle * kPitHz);
   // Peak of a sounding tone before the filters: about -13 dBFS, -12 dBFS at the filters' peaks.
   static constexpr double kAmplitude = 0.22;
   // Divisors below this give a wave above Nyquist, which band-limited is silence.

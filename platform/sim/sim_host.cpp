@@ -8,9 +8,8 @@
 
 #include "platform/clock.h"
 #include "platform/recording/recording.h"
-#include "platform/screen.h"
+#include "platform/recording/screen_png.h"
 #include "platform/tones.h"
-#include "tools/png/indexed_png.h"
 
 SimHost::SimHost(int64_t start, int64_t step) : start_(start), step_(step), now_(start) {}
 
@@ -61,7 +60,8 @@ int64_t SimHost::DriveToneTimer() {
     if (Tones().TimerRunning()) {
       const TonePlayer::TickResult result = Tones().Tick();
       if (result.started) {
-        tones_.push_back({tone_ticks_done_, result.started->divisor, result.started->length});
+        tones_.push_back(
+            {tone_ticks_done_, result.started->divisor, result.started->length, polls});
       }
       ++ran;
     }
@@ -114,13 +114,5 @@ void SimHost::CloseAt(int64_t t) {
 }
 
 std::string SimHost::WriteScreenPng(const std::string& path) {
-  const Screen& screen = CurrentScreen();
-  if (screen.mode == ScreenMode::Text || screen.width <= 0) {
-    return path + ": the screen is in text mode, with no pixels to write";
-  }
-  IndexedImage image;
-  image.width = screen.width;
-  image.height = screen.height;
-  image.pixels.assign(screen.pixels, screen.pixels + screen.width * screen.height);
-  return WriteIndexedPng(path, image);
+  return ::WriteScreenPng(path);
 }

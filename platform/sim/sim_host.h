@@ -64,6 +64,7 @@ class SimHost : public Host {
     int64_t tick;
     uint16_t divisor;
     uint16_t length;
+    int64_t poll = 0;  // the poll (counted in `polls`) at which it began
   };
   const std::vector<PlayedTone>& TonesPlayed() const { return tones_; }
 

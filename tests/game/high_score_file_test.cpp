@@ -249,8 +249,10 @@ INSTANTIATE_TEST_SUITE_P(
                     "open 75"},
         FailureCase{"missing_directory_in_path",
                     [] { fs::create_symlink("missing/BEEHIGH.SCR", "BEEHIGH.SCR"); }, "open 76"},
-        FailureCase{"disk_full", [] { fs::create_symlink("/dev/full", "BEEHIGH.SCR"); },
-                    "open ok, read /0, write 61"},
+        // A device is no record file, /dev/full included: refused when opened. A real full disk
+        // is in torn_record_test.cpp.
+        FailureCase{"device_full", [] { fs::create_symlink("/dev/full", "BEEHIGH.SCR"); },
+                    "open 75"},
         // A running program's file cannot be opened for writing: the sharing conflict. As
         // nobody the permission check would come first, so this one keeps its user.
         FailureCase{"busy_file", [] { fs::create_symlink("/proc/self/exe", "BEEHIGH.SCR"); },

@@ -47,8 +47,7 @@ class PlayHost : public SimHost {
 // Clock steps since midnight at the host's current time, as the clock counts them.
 inline int64_t TickIndex(const Host& host_const) {
   Host& host = const_cast<Host&>(host_const);
-  const unsigned __int128 product = static_cast<unsigned __int128>(host.LocalNanos()) * 1193180u;
-  return static_cast<int64_t>(product / 65'536'000'000'000ull);
+  return ClockStepsIn(host.LocalNanos());
 }
 
 // The 320x200 screen as colour indexes.

@@ -9,12 +9,11 @@
 #include <iterator>
 #include <string>
 
+#include "platform/pit_timer.h"
 #include "platform/power_on.h"
 #include "platform/sim/sim_host.h"
 
 namespace {
-
-constexpr int64_t kNanosPerDay = 86'400 * SimHost::kNanosPerSecond;
 
 // A clock that stands wherever the test puts it; polls do not move it.
 class StandingHost : public Host {
@@ -29,8 +28,7 @@ class StandingHost : public Host {
 
 // First nanosecond of timer step k.
 int64_t TickStart(int64_t k) {
-  return static_cast<int64_t>((static_cast<__int128>(k) * 65'536'000'000'000 + 1'193'179) /
-                              1'193'180);
+  return ClockStepStart(k);
 }
 
 class ClockTest : public ::testing::Test {
@@ -92,7 +90,7 @@ TEST_F(ClockTest, TicksKeepCountingPastMidnight) {
   host_.now = TickStart(5) - 1;
   EXPECT_EQ(ClockTicksNow(), 4);
   host_.now = kNanosPerDay + TickStart(3);
-  EXPECT_EQ(ClockTicksNow(), static_cast<int64_t>(kNanosPerDay * 1'193'180.0 / 65'536e9) + 3);
+  EXPECT_EQ(ClockTicksNow(), ClockStepsIn(kNanosPerDay) + 3);
 }
 
 TEST_F(ClockTest, PassedIsStrictAndFormsTheSumExactly) {
@@ -145,10 +143,7 @@ TEST_P(WaitTest, EndsAtTheFirstStepPastItsLength) {
   EXPECT_GT(waited, c.d - kClockTick - 0.02) << c.name;
   EXPECT_LE(waited, c.d + kClockTick + 0.02) << c.name;
   // The end comes at the first poll of a new step; steps count from each midnight.
-  const auto tick_of = [](int64_t ns) {
-    return static_cast<int64_t>(static_cast<__int128>(ns % kNanosPerDay) * 1'193'180 /
-                                65'536'000'000'000);
-  };
+  const auto tick_of = [](int64_t ns) { return ClockStepsIn(ns % kNanosPerDay); };
   EXPECT_NE(tick_of(end), tick_of(end - 100'000)) << c.name;
 }
 

@@ -61,8 +61,11 @@ TEST_F(FatalTest, TheReportFollowsANewLineAndGivesTheFailingLine) {
   char offset[8];
   std::snprintf(offset, sizeof offset, "%04X", static_cast<unsigned>(here.line()));
   EXPECT_EQ(RowText(1), "before");
-  // 320x200: the report wraps after 40 columns.
-  EXPECT_EQ(RowText(2).size(), 40u);
+  // 320x200: each piece keeps to the fit rule, so " at address " and the address move to the
+  // next row whole instead of breaking at column 40.
+  EXPECT_EQ(RowText(2), "File not found in module ZAPHIVE");
+  EXPECT_EQ(RowText(3).rfind(" at address ", 0), 0u) << RowText(3);
+  EXPECT_EQ(RowText(3).size(), 21u) << RowText(3);
   EXPECT_EQ(CurrentTextState().row, 4);
   EXPECT_EQ(CurrentTextState().column, 1);
   const std::string report = RowText(2) + RowText(3);

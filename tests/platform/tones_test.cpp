@@ -12,6 +12,7 @@
 
 #include "platform/clock.h"
 #include "platform/keyboard_queue.h"
+#include "platform/pit_timer.h"
 #include "platform/power_on.h"
 #include "platform/program_end.h"
 #include "platform/sim/sim_host.h"
@@ -22,13 +23,12 @@ namespace {
 using Played = SimHost::PlayedTone;
 
 int64_t TickOf(int64_t nanos) {
-  return static_cast<int64_t>(static_cast<__int128>(nanos) * 1'193'180 / 65'536'000'000'000);
+  return ClockStepsIn(nanos);
 }
 
 // Nanoseconds since power-on at which ToneTimer tick k is due.
 int64_t ToneTickTime(int64_t k) {
-  return static_cast<int64_t>(
-      (static_cast<__int128>(k) * 2048 * SimHost::kNanosPerSecond + 1'193'179) / 1'193'180);
+  return ToneTickStart(k);
 }
 
 class TonesTest : public ::testing::Test {

@@ -124,7 +124,7 @@ TEST_P(SilentSpeakerTest, SilentTimerPlaysTheSequenceInItsTime) {
   ASSERT_TRUE(WaitForPlayerToStop(10s));
   const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
   // 181 ticks of 1.716 ms: 0.311 s. Generous above, for a busy machine.
-  EXPECT_GE(seconds, 181 * 2048 / 1193180.0);
+  EXPECT_GE(seconds, 181 / kToneTimerHz);
   EXPECT_LT(seconds, 3.0);
 }
 

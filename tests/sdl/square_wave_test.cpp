@@ -148,7 +148,7 @@ double WorstAliasDb(const std::vector<float>& x, double f0) {
 
 TEST(SquareWave, EdgesAreBandLimited) {
   const uint16_t divisor = 397;  // 3005.5 Hz: its 8th harmonic and up fold back
-  const double f0 = 1193180.0 / divisor;
+  const double f0 = kPitClockHz / divisor;
   Speaker s;
   s.player.Enqueue({divisor, 2000});
   s.Render(kRate / 2);

@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "platform/pit_timer.h"
+
 struct SequenceTone {
   int16_t frequency;
   float duration;  // clock ticks, as the game passes it
@@ -12,11 +14,11 @@ struct SequenceTone {
 inline constexpr SequenceTone kShotSequence[] = {
     {500, 2.0f, 66}, {300, 1.0f, 33}, {400, 2.0f, 66}, {57, 0.5f, 16}};
 
-inline constexpr double kSamplesPerTick = 48000.0 * 2048.0 / 1193180.0;
+inline constexpr double kSamplesPerTick = 48000.0 / kToneTimerHz;
 
 inline uint16_t DivisorFor(int16_t frequency) {
-  return static_cast<uint16_t>(1193180 / frequency);
+  return static_cast<uint16_t>(kPitHz / frequency);
 }
 inline double SoundingHz(int16_t frequency) {
-  return 1193180.0 / DivisorFor(frequency);
+  return kPitClockHz / DivisorFor(frequency);
 }

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -57,9 +58,14 @@ TEST(WindowLink, PressesFromTheWindowThreadAreCountedOnce) {
     counted += PressCount();
   }
   window.join();
-  host.Poll();
-  counted += PressCount();
+  // What is still waiting comes a press a poll.
+  for (int i = 0; i < 2 * kPresses && counted < kPresses; ++i) {
+    host.Poll();
+    counted += PressCount();
+  }
   EXPECT_EQ(counted, kPresses);
+  host.Poll();
+  EXPECT_EQ(PressCount(), 0) << "no press counted twice";
 }
 
 // The same window place is a different driver place in each mode, decided on the game's side.
@@ -136,6 +142,38 @@ TEST(WindowLink, AStillPollSleepsToTheNextClockStepAndInputWakesIt) {
   if (ClockIndex(host.LocalNanos()) == step) {
     EXPECT_EQ(Keyboard().Count(), 1) << "the key did not wake the sleeping poll";
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A burst taken in at once still reaches the PC a keystroke a poll, so a game that reads as it
+// polls loses none, and one that does not read keeps the first fifteen, as the buffer does.
+TEST(WindowLink, ABurstOfKeysArrivesAKeystrokeAPoll) {
+  WindowLink link;
+  SdlHost host(link, nullptr, false);
+  StartPc(host);
+  const std::string text = "a burst of thirty keystrokes!!";
+  const auto post_burst = [&] {
+    for (const char c : text) {
+      link.Post(HostEvent::KeyDown());
+      link.Post(HostEvent::Key({static_cast<uint8_t>(c), 0}));
+    }
+  };
+  post_burst();
+  std::string read;
+  Keystroke key;
+  for (size_t i = 0; i < 2 * text.size(); ++i) {
+    host.Poll();
+    while (Keyboard().Take(&key)) read += static_cast<char>(key.character);
+  }
+  EXPECT_EQ(read, text);
+
+  post_burst();
+  for (size_t i = 0; i < 2 * text.size(); ++i) host.Poll();
+  EXPECT_EQ(Keyboard().Count(), KeyboardQueue::kCapacity);
+  EXPECT_EQ(Keyboard().KeyDownCount(), 2 * text.size());
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "platform/screen.h"
+#include "tests/sdl/game_window.h"
 #include "tests/sdl/x_session.h"
 #include "tests/support/golden.h"
 #include "tests/support/screen_text.h"
@@ -23,9 +24,6 @@
 namespace {
 
 const std::string kPattern = ZAP_BINARY_DIR "/sdl_pattern";
-const std::string kProbe = ZAP_BINARY_DIR "/x_probe";
-const std::string kZaphive = ZAP_BINARY_DIR "/zaphive";
-constexpr Seconds kPatient{60};  // the machine is shared: wait generously, never assume speed
 
 std::string Joined(const std::vector<std::string>& lines) {
   std::string all;
@@ -346,55 +344,6 @@ TEST(Zaphive, AFatalErrorEndsWithItsCode) {
   EXPECT_NE(zaphive.Errors().find("File not found"), std::string::npos) << zaphive.Errors();
 }
 
-// Copies the built pictures into the game's working directory; returns how many.
-int CopyPictures(const TempDir& dir) {
-  int pictures = 0;
-  for (const auto& entry : std::filesystem::directory_iterator(ZAP_BINARY_DIR)) {
-    if (entry.path().extension() != ".TNT") continue;
-    std::filesystem::copy_file(entry.path(), dir.Path() / entry.path().filename());
-    ++pictures;
-  }
-  return pictures;
-}
-
-// The 320x200 screen the window shows, read at every pixel centre of a screenshot; false when
-// the window could not be read.
-bool WindowScreen(const XServer& x, const std::string& window, const std::string& shot,
-                  IndexedImage* screen) {
-  x.Run("import -window " + window + " " + shot);
-  IndexedImage image;
-  if (ReadIndexedPng(shot, &image, /*nearest=*/true) != "" || image.width < 320 ||
-      image.height < 200)
-    return false;
-  screen->width = 320;
-  screen->height = 200;
-  screen->pixels.assign(320 * 200, 0);
-  for (int y = 0; y < 200; ++y) {
-    for (int x_pixel = 0; x_pixel < 320; ++x_pixel) {
-      const int wx = (2 * x_pixel + 1) * image.width / 640;
-      const int wy = (2 * y + 1) * image.height / 400;
-      screen->pixels[y * 320 + x_pixel] = image.pixels[wy * image.width + wx];
-    }
-  }
-  return true;
-}
-
-// Reads text row `row` of the window until it starts with `text` or the time runs out;
-// returns the last reading.
-std::string AwaitRow(const XServer& x, const std::string& window, const std::string& shot, int row,
-                     const std::string& text) {
-  std::string seen;
-  const auto deadline = std::chrono::steady_clock::now() + kPatient;
-  do {
-    IndexedImage screen;
-    if (WindowScreen(x, window, shot, &screen)) {
-      seen = RowText(TextScreen{screen.pixels.data(), 320, 200, 8}, row);
-      if (seen.starts_with(text)) break;
-    }
-  } while (std::chrono::steady_clock::now() < deadline);
-  return seen;
-}
-
 TEST(Zaphive, ShowsItsTitleInTheWindowAndClosesWithStatusZero) {
   TempDir dir;
   ASSERT_EQ(CopyPictures(dir), 9) << "the build puts the nine pictures beside the program";
@@ -438,11 +387,7 @@ TEST(Zaphive, AKillAShotAtTheManAndATypedNameEndInTheHighScoreFile) {
   const std::string window = x.FindWindow("ZAPHIVE");
   ASSERT_FALSE(window.empty()) << zaphive.Errors();
   x.Run("timeout 60 " + kProbe + " firstframe ZAPHIVE 50");
-  // Pixel (x, y) of the 320x200 screen in the default 960x720 window.
-  const auto at = [&](int px, int py) {
-    return "mousemove --window " + window + " " + std::to_string(px * 3 + 1) + " " +
-           std::to_string((py * 36 + 18) / 10);
-  };
+  const auto at = [&](int px, int py) { return MoveToPixel(window, px, py); };
   x.Run("xdotool " + at(97, 73) + " click 1");  // where bee 3 lands: x 90..104, y 66..80
   x.Run("xdotool key space");
   // The wave's release lasts 69 clock steps (3.8 s); the kill follows at the first turn.

@@ -1,10 +1,16 @@
 #include "tests/support/run_until_end.h"
 
+#include "platform/fatal.h"
+#include "platform/fatal_report.h"
+
 std::optional<ProgramEnd> RunUntilEnd(const std::function<void()>& part) {
   try {
     part();
   } catch (const ProgramEnd& end) {
     return end;
+  } catch (const FatalErrorRaised& fatal) {
+    // Reported as the program's top handler reports it, ending with the status it gives.
+    return ProgramEnd{ReportFatalError(fatal), fatal.code};
   }
   return std::nullopt;
 }

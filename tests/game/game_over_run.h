@@ -1,0 +1,44 @@
+// The game-over screen after a game of a given number of kills, on a fresh simulated host in the
+// current directory, ended the way the program's top ends it: its exit status.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "game/game.h"
+#include "game/high_score_file.h"
+#include "game/shared/game_state.h"
+#include "platform/fatal.h"
+#include "platform/fatal_report.h"
+#include "platform/power_on.h"
+#include "platform/program_end.h"
+#include "platform/screen.h"
+#include "platform/sim/sim_host.h"
+#include "tests/game/keyboard_script.h"
+
+// The name is typed from 2 s on and "n" answers the replay question at 5 s; in_entry runs at
+// 1.5 s, while a beaten record's name is being asked for. 98 when a replay was asked for, 99
+// when the script ran out.
+inline int RunGameOver(int16_t kills, const std::string& name,
+                       const std::function<void()>& in_entry = {}) {
+  SimHost host;
+  StartPc(host);
+  ResetGameState();
+  SetScreenMode(ScreenMode::Mode320x200);
+  TotalKills = kills;
+  if (in_entry) host.At(SimHost::Seconds(1.5), in_entry);
+  TypeKeys(host, SimHost::Seconds(2), name);
+  host.KeyAt(SimHost::Seconds(5), 'n');
+  host.At(SimHost::Seconds(60), [] { throw ProgramEnd{99, 99}; });
+  try {
+    GameOverScreen();
+    return 98;
+  } catch (const ProgramEnd& end) {
+    CloseHighScoreFile();
+    return end.status;
+  } catch (const FatalErrorRaised& fatal) {
+    CloseHighScoreFile();
+    return ReportFatalError(fatal);
+  }
+}
