@@ -165,11 +165,13 @@ int RunOnSdl(const std::function<int(Host&)>& program, const SdlRunOptions& opti
   Frame shown, next;
   bool stale = true;  // the window needs drawing whole, even if the screen has not changed
   auto present_from = Clock::now();  // at most one present a refresh
-  while (!done.load()) {
+  for (;;) {
+    // Emptied before anything is looked at: whatever comes after this wakes the sleep below.
+    link.ClearWindowWake();
+    if (done.load()) break;
     SDL_Event event;
     while (SDL_PollEvent(&event)) HandleEvent(event, input, link, &stale);
     if (QuitSignalled()) link.RequestQuit();
-    link.ClearWindowWake();
     input.ApplyWarp();
     const auto now = Clock::now();
     std::optional<Clock::duration> sleep;  // none: until something arrives
