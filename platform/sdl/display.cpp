@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include "platform/screen.h"
 #include "platform/sdl/letterbox.h"
@@ -65,36 +66,26 @@ std::unique_ptr<Display> Display::Open(std::string* error, bool fullscreen) {
   if (SDL_GetDisplayUsableBounds(0, &desktop) != 0) desktop = {0, 0, 0, 0};
   const WindowSize size = DefaultWindowSize(desktop.w, desktop.h);
   display->largest_ = LargestDisplay();
+  const bool renderer_named = SDL_getenv("SDL_RENDER_DRIVER") != nullptr;
+  // Otherwise SDL backs the window's surface with a hidden GL framebuffer, on the processor
+  // where there is no GPU.
+  if (!renderer_named) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   display->window_ =
       SDL_CreateWindow("ZAPHIVE", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.w, size.h,
                        SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
                            (fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
-  if (display->window_ != nullptr) {
-    SDL_AddEventWatch(KeepWithinBounds, display.get());
-    display->watching_ = true;
-    display->renderer_ = SDL_CreateRenderer(display->window_, -1, 0);
-  }
-  if (display->renderer_ != nullptr && SDL_getenv("SDL_RENDER_DRIVER") == nullptr &&
-      RasterizesOnTheProcessor(display->renderer_)) {
-    SDL_DestroyRenderer(display->renderer_);
-    // The software renderer's frame then goes to X as an image of the window's size as SDL
-    // knows it, not through that same GL driver, which sizes its buffers after the X window
-    // itself: on a bare X server that is whatever size another client asked for.
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    display->renderer_ = SDL_CreateRenderer(display->window_, -1, SDL_RENDERER_SOFTWARE);
-    if (display->renderer_ == nullptr)
-      display->renderer_ = SDL_CreateRenderer(display->window_, -1, 0);
-  }
-  if (display->renderer_ == nullptr) {
+  if (display->window_ == nullptr) {
     *error = SDL_GetError();
     return nullptr;
   }
-  display->targets_ = SDL_RenderTargetSupported(display->renderer_);
-  SDL_RendererInfo info;
-  if (SDL_GetRendererInfo(display->renderer_, &info) == 0) {
-    display->largest_ =
-        LimitWindowSize(display->largest_, info.max_texture_width, info.max_texture_height);
+  SDL_AddEventWatch(KeepWithinBounds, display.get());
+  display->watching_ = true;
+  bool on_surface = false;
+  if (!renderer_named) {
+    const SDL_Surface* surface = SDL_GetWindowSurface(display->window_);
+    on_surface = surface != nullptr && surface->format->BytesPerPixel == 4;
   }
+  if (!on_surface && !display->OpenRenderer(error)) return nullptr;
   if (display->largest_.w > 0 && display->largest_.h > 0) {
     SDL_SetWindowMaximumSize(display->window_, display->largest_.w, display->largest_.h);
   }
@@ -107,6 +98,31 @@ std::unique_ptr<Display> Display::Open(std::string* error, bool fullscreen) {
   }
   display->Show(Frame{});
   return display;
+}
+
+// SDL's renderer, where the window has no surface of its own to draw on or one is named.
+bool Display::OpenRenderer(std::string* error) {
+  renderer_ = SDL_CreateRenderer(window_, -1, 0);
+  if (renderer_ != nullptr && SDL_getenv("SDL_RENDER_DRIVER") == nullptr &&
+      RasterizesOnTheProcessor(renderer_)) {
+    SDL_DestroyRenderer(renderer_);
+    // The software renderer's frame then goes to X as an image of the window's size as SDL
+    // knows it, not through that same GL driver, which sizes its buffers after the X window
+    // itself: on a bare X server that is whatever size another client asked for.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, 0);
+  }
+  if (renderer_ == nullptr) {
+    *error = SDL_GetError();
+    return false;
+  }
+  targets_ = SDL_RenderTargetSupported(renderer_);
+  SDL_RendererInfo info;
+  if (SDL_GetRendererInfo(renderer_, &info) == 0) {
+    largest_ = LimitWindowSize(largest_, info.max_texture_width, info.max_texture_height);
+  }
+  return true;
 }
 
 Display::~Display() {
@@ -144,7 +160,74 @@ bool Display::Prepare(int width, int height, int scaled_w, int scaled_h) {
   return true;
 }
 
-void Display::Show(const Frame& frame) {
+void Display::Show(const Frame& frame, const Frame* shown) {
+  if (renderer_ != nullptr) {
+    ShowOnRenderer(frame);
+  } else {
+    ShowOnSurface(frame, shown);
+  }
+}
+
+void Display::ShowOnSurface(const Frame& frame, const Frame* shown) {
+  SDL_Surface* surface = SDL_GetWindowSurface(window_);
+  if (surface == nullptr || surface->format->BytesPerPixel != 4) return;
+  const bool graphics = frame.mode != ScreenMode::Text && frame.width > 0 && frame.height > 0;
+  const Letterbox fit = FitLetterbox(surface->w, surface->h, frame.width, frame.height);
+  bool whole = shown == nullptr || shown->mode != frame.mode || shown->width != frame.width ||
+               shown->height != frame.height;
+  if (surface != surface_ || surface->w != surface_w_ || surface->h != surface_h_ ||
+      scaled_screen_w_ != frame.width || scaled_screen_h_ != frame.height ||
+      scaler_.Box() != fit.box) {
+    uint32_t palette[16];
+    for (int i = 0; i < 16; ++i) {
+      const uint32_t rgb = kPaletteRgb[i];
+      palette[i] = SDL_MapRGB(surface->format, rgb >> 16, (rgb >> 8) & 0xFF, rgb & 0xFF);
+    }
+    scaler_.Configure(frame.width, frame.height, surface->w, surface->h, fit.box, palette,
+                      SDL_MapRGB(surface->format, 0, 0, 0));
+    surface_ = surface;
+    surface_w_ = surface->w, surface_h_ = surface->h;
+    scaled_screen_w_ = frame.width, scaled_screen_h_ = frame.height;
+    whole = true;
+  }
+  if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
+  std::vector<SDL_Rect> rects;
+  if (!graphics || fit.box.w <= 0) {
+    SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+    whole = true;
+  } else if (whole) {
+    scaler_.DrawBars(surface->pixels, surface->pitch);
+    scaler_.DrawRows(frame.pixels.data(), 0, frame.height, surface->pixels, surface->pitch);
+  } else {
+    // Runs of changed rows, each drawn and sent on as one rectangle.
+    const uint8_t* now = frame.pixels.data();
+    const uint8_t* before = shown->pixels.data();
+    const size_t row = static_cast<size_t>(frame.width);
+    for (int y = 0; y < frame.height;) {
+      if (std::memcmp(now + y * row, before + y * row, row) == 0) {
+        ++y;
+        continue;
+      }
+      int end = y + 1;
+      while (end < frame.height && std::memcmp(now + end * row, before + end * row, row) != 0) {
+        ++end;
+      }
+      const RowSpan span = scaler_.DrawRows(now, y, end, surface->pixels, surface->pitch);
+      if (span.last > span.first) {
+        rects.push_back({fit.box.x, span.first, fit.box.w, span.last - span.first});
+      }
+      y = end;
+    }
+  }
+  if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+  if (whole) {
+    SDL_UpdateWindowSurface(window_);
+  } else if (!rects.empty()) {
+    SDL_UpdateWindowSurfaceRects(window_, rects.data(), static_cast<int>(rects.size()));
+  }
+}
+
+void Display::ShowOnRenderer(const Frame& frame) {
   SDL_SetRenderTarget(renderer_, nullptr);
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);
@@ -202,9 +285,17 @@ bool Display::HasFocus() const {
   return SDL_GetWindowFlags(window_) & SDL_WINDOW_INPUT_FOCUS;
 }
 
+void Display::DrawableSize(int* w, int* h) const {
+  if (renderer_ != nullptr) {
+    SDL_GetRendererOutputSize(renderer_, w, h);
+  } else {
+    SDL_GetWindowSizeInPixels(window_, w, h);
+  }
+}
+
 WindowBox Display::PictureBox() const {
   int drawable_w = 0, drawable_h = 0, window_w = 0, window_h = 0;
-  SDL_GetRendererOutputSize(renderer_, &drawable_w, &drawable_h);
+  DrawableSize(&drawable_w, &drawable_h);
   SDL_GetWindowSize(window_, &window_w, &window_h);
   const Letterbox fit = FitLetterbox(drawable_w, drawable_h, 4, 3);
   return BoxInWindow(fit.box, drawable_w, drawable_h, window_w, window_h);

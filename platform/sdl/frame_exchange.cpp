@@ -1,21 +1,39 @@
 #include "platform/sdl/frame_exchange.h"
 
-void FrameExchange::PublishIfRequested(const Screen& screen) {
-  if (!requested_.exchange(false, std::memory_order_acq_rel)) return;
-  {
-    std::lock_guard lock(mutex_);
-    latest_.mode = screen.mode;
-    latest_.width = screen.mode == ScreenMode::Text ? 0 : screen.width;
-    latest_.height = screen.mode == ScreenMode::Text ? 0 : screen.height;
-    latest_.pixels.assign(screen.pixels, screen.pixels + latest_.width * latest_.height);
-    ++latest_.serial;
-  }
-  published_.notify_all();
+#include <cstring>
+
+namespace {
+
+// What a frame shows of the screen: nothing of it in text mode.
+int ShownWidth(const Screen& screen) {
+  return screen.mode == ScreenMode::Text ? 0 : screen.width;
+}
+int ShownHeight(const Screen& screen) {
+  return screen.mode == ScreenMode::Text ? 0 : screen.height;
 }
 
-bool FrameExchange::TakeNewer(uint64_t after, Frame* out, std::chrono::microseconds timeout) {
-  std::unique_lock lock(mutex_);
-  if (!published_.wait_for(lock, timeout, [&] { return latest_.serial > after; })) return false;
+}  // namespace
+
+bool FrameExchange::PublishIfChanged(const Screen& screen) {
+  const int w = ShownWidth(screen), h = ShownHeight(screen);
+  const size_t bytes = static_cast<size_t>(w) * h;
+  if (latest_.serial != 0 && latest_.mode == screen.mode && latest_.width == w &&
+      latest_.height == h &&
+      (bytes == 0 || std::memcmp(latest_.pixels.data(), screen.pixels, bytes) == 0)) {
+    return false;
+  }
+  std::lock_guard lock(mutex_);
+  latest_.mode = screen.mode;
+  latest_.width = w;
+  latest_.height = h;
+  latest_.pixels.assign(screen.pixels, screen.pixels + bytes);
+  ++latest_.serial;
+  return true;
+}
+
+bool FrameExchange::TakeNewer(uint64_t after, Frame* out) {
+  std::lock_guard lock(mutex_);
+  if (latest_.serial <= after) return false;
   out->mode = latest_.mode;
   out->width = latest_.width;
   out->height = latest_.height;

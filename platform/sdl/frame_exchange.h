@@ -1,11 +1,9 @@
 // Hands copies of the emulated screen from the game's thread to the thread that shows them. The
-// shower asks; the game copies at its next poll, where no drawing is half done, so a shown frame
-// never catches a sprite between its erase and its redraw.
+// game publishes at its polls, where no drawing is half done, so a shown frame never catches a
+// sprite between its erase and its redraw; and only when the screen differs from the last copy,
+// so a still screen costs the shower nothing.
 #pragma once
 
-#include <atomic>
-#include <chrono>
-#include <condition_variable>
 #include <cstdint>
 #include <mutex>
 #include <vector>
@@ -17,24 +15,19 @@ struct Frame {
   int width = 0;
   int height = 0;
   std::vector<uint8_t> pixels;  // colour indices, width x height
-  uint64_t serial = 0;          // counts the copies taken
+  uint64_t serial = 0;          // counts the copies published
 };
 
 class FrameExchange {
  public:
-  // Showing thread: the next poll of the game should copy the screen.
-  void Request() { requested_.store(true, std::memory_order_release); }
-  bool Requested() const { return requested_.load(std::memory_order_acquire); }
+  // Game thread: publishes a copy when the screen differs from the last one published. True
+  // when it did.
+  bool PublishIfChanged(const Screen& screen);
 
-  // Game thread: copies the screen if a frame was asked for; cheap when none was.
-  void PublishIfRequested(const Screen& screen);
-
-  // Showing thread: waits up to the timeout for a copy newer than serial `after` and takes it.
-  bool TakeNewer(uint64_t after, Frame* out, std::chrono::microseconds timeout);
+  // Showing thread: takes the latest copy when it is newer than serial `after`.
+  bool TakeNewer(uint64_t after, Frame* out);
 
  private:
-  std::atomic<bool> requested_{false};
   std::mutex mutex_;
-  std::condition_variable published_;
-  Frame latest_;
+  Frame latest_;  // written by the game thread under the mutex, so it may read it without
 };

@@ -1,13 +1,16 @@
-// The window thread: pumps events, shows a fresh frame once per display refresh, and owns every
-// SDL resource. The game runs on a thread of its own, so its busy waits never hold back the
-// window and presenting never delays a wait past its tick.
+// The window thread: pumps events, shows a frame as soon as the game has changed the screen (at
+// most once per display refresh), sleeps otherwise, and owns every SDL resource. The game runs
+// on a thread of its own, so its busy waits never hold back the window and presenting never
+// delays a wait past its tick.
 #include <SDL.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
 #include <exception>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -21,10 +24,6 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-// How long the window thread waits for the game to hand over an asked-for frame; the game
-// answers at its next poll, normally within microseconds.
-constexpr std::chrono::microseconds kFrameWait{4000};
 
 int RunGame(const std::function<int(Host&)>& program, Host& host) {
   try {
@@ -68,8 +67,21 @@ void ReportReplayEnd(Host& host) {
   }
 }
 
-bool SameFrame(const Frame& a, const Frame& b) {
-  return a.mode == b.mode && a.width == b.width && a.height == b.height && a.pixels == b.pixels;
+void HandleEvent(const SDL_Event& event, InputRouter& input, WindowLink& link, bool* stale) {
+  if (event.type == SDL_QUIT) link.RequestQuit();
+  if (event.type == SDL_WINDOWEVENT) *stale = true;
+  input.Handle(event);
+}
+
+// Sleeps until the X server sends something, the game's thread wakes the window, or `limit`.
+void SleepOn(int x_fd, int wake_fd, std::optional<Clock::duration> limit) {
+  pollfd fds[2] = {{x_fd, POLLIN, 0}, {wake_fd, POLLIN, 0}};
+  timespec timeout = {};
+  if (limit) {
+    const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(*limit).count();
+    timeout = {static_cast<time_t>(ns / 1'000'000'000), static_cast<long>(ns % 1'000'000'000)};
+  }
+  ppoll(fds, wake_fd >= 0 ? 2 : 1, limit ? &timeout : nullptr, nullptr);
 }
 
 }  // namespace
@@ -137,6 +149,7 @@ int RunOnSdl(const std::function<int(Host&)>& program, const SdlRunOptions& opti
     writer.Close();
     ReportReplayEnd(*host);
     done.store(true);
+    link.WakeWindow();
   });
   GuardX11Window(
       display->Window(), [&] { link.RequestQuit(); },
@@ -154,38 +167,44 @@ int RunOnSdl(const std::function<int(Host&)>& program, const SdlRunOptions& opti
 
   const auto period = std::chrono::duration_cast<Clock::duration>(
       std::chrono::duration<double, std::milli>(display->RefreshPeriodMs()));
+  const int x_fd = X11ConnectionFd(display->Window());
   Frame shown, next;
-  bool stale = true;  // the window needs drawing even if the screen has not changed
-  auto frame_due = Clock::now();
-  while (!done.load()) {
+  bool stale = true;  // the window needs drawing whole, even if the screen has not changed
+  auto present_from = Clock::now();  // at most one present a refresh
+  for (;;) {
+    // Emptied before anything is looked at: whatever comes after this wakes the sleep below.
+    link.ClearWindowWake();
+    if (done.load()) break;
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) HandleEvent(event, input, link, &stale);
+    if (QuitSignalled()) link.RequestQuit();
+    input.ApplyWarp();
     const auto now = Clock::now();
-    if (now < frame_due) {
-      const auto wait = std::chrono::ceil<std::chrono::milliseconds>(frame_due - now);
-      SDL_Event event;
-      if (SDL_WaitEventTimeout(&event, static_cast<int>(wait.count()))) {
-        do {
-          if (event.type == SDL_QUIT) link.RequestQuit();
-          if (event.type == SDL_WINDOWEVENT) stale = true;
-          input.Handle(event);
-        } while (SDL_PollEvent(&event));
-      }
-      if (QuitSignalled()) link.RequestQuit();
-      input.ApplyWarp();
-      continue;
-    }
-    link.RequestFrame();
-    if (link.Frames().TakeNewer(shown.serial, &next, kFrameWait)) {
-      if (stale || !SameFrame(next, shown)) {
-        display->Show(next);
+    std::optional<Clock::duration> sleep;  // none: until something arrives
+    const bool fresh = link.Frames().TakeNewer(shown.serial, &next);
+    if (stale || fresh) {
+      if (now >= present_from) {
+        if (fresh) {
+          display->Show(next, stale ? nullptr : &shown);
+          std::swap(shown, next);
+        } else {
+          display->Show(shown, nullptr);
+        }
         stale = false;
+        present_from = now + period;
+        continue;
       }
-      std::swap(shown, next);
-    } else if (stale) {
-      display->Show(shown);
-      stale = false;
+      sleep = present_from - now;
     }
-    frame_due += period;
-    if (frame_due < Clock::now()) frame_due = Clock::now() + period;
+    if (x_fd >= 0) {
+      if (!X11EventsWaiting(display->Window())) SleepOn(x_fd, link.WindowWakeFd(), sleep);
+    } else {
+      // Without the connection to sleep on, look again once a refresh.
+      const auto wait = std::chrono::ceil<std::chrono::milliseconds>(sleep.value_or(period));
+      if (SDL_WaitEventTimeout(&event, static_cast<int>(wait.count()))) {
+        HandleEvent(event, input, link, &stale);
+      }
+    }
   }
   game.join();
 

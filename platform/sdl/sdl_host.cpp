@@ -2,14 +2,15 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
-#include <thread>
 
 #include "platform/mouse_driver.h"
 #include "platform/pit_timer.h"
 #include "platform/program_end.h"
 #include "platform/screen.h"
 #include "platform/sdl/speaker.h"
+#include "platform/tones.h"
 
 namespace {
 
@@ -50,22 +51,37 @@ RecordingHeader SdlHost::Header() const {
   return RecordingHeader{interactive_, ClockIndex(local_nanos_)};
 }
 
+std::chrono::steady_clock::time_point SdlHost::NextChange() const {
+  const auto now = std::chrono::steady_clock::now();
+  const int64_t local = clock_.Nanos();
+  // Both clocks run on the monotonic clock, so the step's distance is the same on either.
+  int64_t wait = ClockIndexStart(ClockIndex(local) + 1) - local;
+  if (Tones().TimerRunning()) wait = std::min(wait, NanosToNextSpeakerTick());
+  return now + std::chrono::nanoseconds(std::max<int64_t>(wait, 0));
+}
+
 void SdlHost::Poll() {
-  link_.Frames().PublishIfRequested(CurrentScreen());
+  link_.Publish(CurrentScreen());
   SendToneCommands();
   // Input still waiting from a burst is served at once.
-  if (waiting_.empty() && !link_.QuitRequested() && !QuitSignalled()) {
-    link_.RestUntil(std::chrono::steady_clock::now() + kPollPause);
+  if (polls_before_rest_ > 0) {
+    --polls_before_rest_;
+  } else if (waiting_.empty() && !link_.QuitRequested() && !QuitSignalled()) {
+    link_.RestUntil(NextChange());
   }
-  link_.Frames().PublishIfRequested(CurrentScreen());
 
   PollRecord poll;
+  const int64_t previous_nanos = local_nanos_;
   local_nanos_ = SeenNanos(clock_.Nanos());
   poll.clock_index = ClockIndex(local_nanos_);
   poll.tone_ticks = RunToneTicks(TakeSpeakerTicks());
   for (WindowInput& in : link_.TakeInput()) waiting_.push_back(in);
   ToHostEvents(TakeOneStroke(), &poll.events);
   if (link_.QuitRequested() || QuitSignalled()) poll.events.push_back(HostEvent::Close());
+  if (poll.clock_index != ClockIndex(previous_nanos) || poll.tone_ticks > 0 ||
+      !poll.events.empty()) {
+    polls_before_rest_ = kPollsAfterChange;
+  }
   if (recorder_ != nullptr) recorder_->Poll(poll);
   for (const HostEvent& e : poll.events) ApplyHostEvent(e);
 }
@@ -97,14 +113,14 @@ SdlReplayHost::SdlReplayHost(WindowLink& link, const Recording& recording)
 void SdlReplayHost::BeforeClockMoves(int64_t new_index) {
   // The recorded clock sets the pace: wait for the moment the step began when it was played.
   const auto due = started_ + std::chrono::nanoseconds(ClockIndexStart(new_index) - start_nanos_);
+  link_.Publish(CurrentScreen());
   while (std::chrono::steady_clock::now() < due && !link_.QuitRequested() && !QuitSignalled()) {
-    link_.Frames().PublishIfRequested(CurrentScreen());
     link_.RestUntil(due);
   }
 }
 
 void SdlReplayHost::AfterPoll() {
-  link_.Frames().PublishIfRequested(CurrentScreen());
+  link_.Publish(CurrentScreen());
   SendToneCommands();
   link_.TakeInput();  // the recording plays; the window's input does not count
   if (link_.QuitRequested() || QuitSignalled()) throw ProgramEnd{0, 0};

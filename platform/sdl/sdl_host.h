@@ -20,16 +20,18 @@
 
 class SdlHost final : public Host {
  public:
-  // The longest a poll rests: short enough that no wait ends perceptibly late.
-  static constexpr std::chrono::microseconds kPollPause{1000};
+  // The game sees what a poll brought only as it goes on, perhaps past another poll or two of
+  // the same pass: so many polls after a change do not rest.
+  static constexpr int kPollsAfterChange = 16;
 
   // recorder: where every poll is written, or null.
   SdlHost(WindowLink& link, RecordingWriter* recorder, bool interactive);
 
   // The time of the last poll, as the first nanosecond of its clock step.
   int64_t LocalNanos() override { return local_nanos_; }
-  // Hands over a frame when one was asked for, rests up to kPollPause (less when input, a frame
-  // request or the end arrives), then takes in the clock, the tone ticks and the input.
+  // Hands a changed screen to the window, sleeps until something the game can see may change
+  // (the clock's next step, the tone timer's next tick while it runs, input, the end), then takes
+  // in the clock, the tone ticks and the input.
   void Poll() override;
   void WarpPointer(int x, int y) override;
   bool Interactive() override { return interactive_; }
@@ -38,6 +40,7 @@ class SdlHost final : public Host {
   RecordingHeader Header() const;
 
  private:
+  std::chrono::steady_clock::time_point NextChange() const;
   std::vector<WindowInput> TakeOneStroke();
 
   WindowLink& link_;
@@ -46,6 +49,7 @@ class SdlHost final : public Host {
   LocalClock clock_;
   int64_t local_nanos_;
   std::deque<WindowInput> waiting_;  // taken from the window, not yet given to the PC
+  int polls_before_rest_ = 0;
 };
 
 // Plays a recording in the window at its own pace, with its sounds.

@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "platform/host_event.h"
+#include "platform/pit_timer.h"
 #include "platform/sdl/square_wave.h"
 #include "platform/sdl/tone_ticker.h"
 #include "platform/tones.h"
@@ -42,6 +44,7 @@ struct HandOver {
   std::mutex mutex;
   std::vector<TonePlayer::Command> commands;  // not yet taken by the callback
   std::atomic<int64_t> ticks_played{0};
+  std::atomic<int64_t> last_callback_nanos{0};  // steady clock, when the count last moved
 };
 
 struct Speaker {
@@ -96,6 +99,7 @@ void AudioCallback(void* userdata, Uint8* stream, int bytes) {
     return s.ticker->Tick();
   });
   s.hand_over.ticks_played.fetch_add(ticks, std::memory_order_release);
+  s.hand_over.last_callback_nanos.store(entered, std::memory_order_release);
   if (s.probe_armed.load(std::memory_order_acquire)) {
     for (int i = 0; i < n; ++i) {
       if (std::fabs(out[i]) > kOnsetThreshold) {
@@ -236,6 +240,23 @@ int64_t TakeSpeakerTicks() {
   const int64_t due = counted - s.ticks_run;
   s.ticks_run = counted;
   return due;
+}
+
+int64_t NanosToNextSpeakerTick() {
+  Speaker& s = TheSpeaker();
+  if (s.device == 0) {
+    const auto elapsed =
+        std::chrono::duration_cast<std::chrono::nanoseconds>(SteadyClock::now() - s.silent_start)
+            .count();
+    return ToneTickStart(ToneTicksIn(elapsed) + 1) - elapsed;
+  }
+  // The count moves once a block, when the callback runs; a late callback is looked for again
+  // soon rather than in a spin.
+  constexpr int64_t kSoonest = 250'000;
+  const int64_t block =
+      int64_t{s.info.block_samples} * kNanosPerSecond / std::max(s.info.sample_rate, 1);
+  const int64_t next = s.hand_over.last_callback_nanos.load(std::memory_order_acquire) + block;
+  return std::clamp(next - SteadyNanos(), kSoonest, std::max(block, kSoonest));
 }
 
 int64_t SyncSpeaker() {

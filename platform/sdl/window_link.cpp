@@ -1,6 +1,17 @@
 #include "platform/sdl/window_link.h"
 
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+#include <cstdint>
+
 #include "platform/mouse_driver.h"
+
+WindowLink::WindowLink() : window_wake_fd_(eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)) {}
+
+WindowLink::~WindowLink() {
+  if (window_wake_fd_ >= 0) close(window_wake_fd_);
+}
 
 void WindowLink::Post(const WindowInput& input) {
   {
@@ -16,14 +27,25 @@ void WindowLink::Post(const HostEvent& event) {
   Post(input);
 }
 
-void WindowLink::RequestFrame() {
-  frames_.Request();
-  Wake();
-}
-
 void WindowLink::RequestQuit() {
   quit_.store(true);
   Wake();
+  WakeWindow();
+}
+
+void WindowLink::WakeWindow() {
+  const uint64_t one = 1;
+  // A full counter is still readable, which is all the sleeper needs.
+  if (window_wake_fd_ >= 0 && write(window_wake_fd_, &one, sizeof one) < 0) return;
+}
+
+void WindowLink::ClearWindowWake() {
+  uint64_t count;
+  if (window_wake_fd_ >= 0 && read(window_wake_fd_, &count, sizeof count) < 0) return;
+}
+
+void WindowLink::Publish(const Screen& screen) {
+  if (frames_.PublishIfChanged(screen)) WakeWindow();
 }
 
 bool WindowLink::QuitRequested() const {
@@ -45,8 +67,11 @@ std::vector<WindowInput> WindowLink::TakeInput() {
 }
 
 void WindowLink::Warp(const PointerWarp& warp) {
-  std::lock_guard lock(mutex_);
-  warp_ = warp;
+  {
+    std::lock_guard lock(mutex_);
+    warp_ = warp;
+  }
+  WakeWindow();
 }
 
 void WindowLink::RestUntil(std::chrono::steady_clock::time_point until) {

@@ -1,5 +1,5 @@
 // The mailbox between the thread that owns the window and the game's thread. The window thread
-// only posts here (input, frame requests, the end) and takes back frames and pointer warps; the
+// only posts here (input, the end) and takes back frames and pointer warps; the
 // game's host takes the input at its polls and applies it there, so nothing of the emulated PC
 // is ever touched from the window thread.
 #pragma once
@@ -31,21 +31,33 @@ struct PointerWarp {
 
 class WindowLink {
  public:
+  WindowLink();
+  ~WindowLink();
+  WindowLink(const WindowLink&) = delete;
+  WindowLink& operator=(const WindowLink&) = delete;
+
   // Window thread.
   void Post(const WindowInput& input);
   void Post(const HostEvent& event);  // one that happened nowhere in particular (a key)
-  void RequestFrame();
   void RequestQuit();
   FrameExchange& Frames() { return frames_; }
   std::optional<PointerWarp> TakeWarp();
+  // Readable while a frame, a warp or the end waits for the window thread; it can sleep on this
+  // beside the display's own connection. ClearWindowWake empties it before looking.
+  int WindowWakeFd() const { return window_wake_fd_; }
+  void ClearWindowWake();
 
   // Either thread.
   bool QuitRequested() const;
+  // Wakes the window thread (a frame, a warp or the end is there to take).
+  void WakeWindow();
 
   // Game thread.
   std::vector<WindowInput> TakeInput();
   void Warp(const PointerWarp& warp);
-  // Sleeps until `until`, or less when input, a frame request or the end arrives.
+  // Publishes the screen to the window thread when it changed since the last copy.
+  void Publish(const Screen& screen);
+  // Sleeps until `until`, or less when input or the end arrives.
   void RestUntil(std::chrono::steady_clock::time_point until);
 
  private:
@@ -58,6 +70,7 @@ class WindowLink {
   bool woken_ = false;
   std::vector<WindowInput> input_;
   std::optional<PointerWarp> warp_;
+  int window_wake_fd_ = -1;
 };
 
 // Turns the window's input into the host events the mouse driver and keyboard take: pointer

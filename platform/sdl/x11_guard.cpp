@@ -48,3 +48,24 @@ void GuardX11Window(SDL_Window* window, std::function<void()> window_lost,
 bool X11WindowLost() {
   return g_guard.window_gone;
 }
+
+namespace {
+
+Display* X11DisplayOf(SDL_Window* window) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return nullptr;
+  return info.info.x11.display;
+}
+
+}  // namespace
+
+int X11ConnectionFd(SDL_Window* window) {
+  Display* display = X11DisplayOf(window);
+  return display != nullptr ? ConnectionNumber(display) : -1;
+}
+
+bool X11EventsWaiting(SDL_Window* window) {
+  Display* display = X11DisplayOf(window);
+  return display != nullptr && XEventsQueued(display, QueuedAfterFlush) > 0;
+}

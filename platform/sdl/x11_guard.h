@@ -20,3 +20,10 @@ void GuardX11Window(SDL_Window* window, std::function<void()> window_lost,
 // True once the window was destroyed under us. SDL would tear the dead window down through
 // Xlib's default handlers, which exit on the errors that brings, so the caller skips that.
 bool X11WindowLost();
+
+// The window's X connection, for a thread that sleeps until the server sends something; -1 when
+// the window is not on X11.
+int X11ConnectionFd(SDL_Window* window);
+// Before such a sleep: sends what Xlib holds back and tells whether events have already come in
+// (read off the connection, so they would not wake the sleep). False when not on X11.
+bool X11EventsWaiting(SDL_Window* window);

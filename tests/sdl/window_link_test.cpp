@@ -5,11 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "platform/keyboard_queue.h"
 #include "platform/mouse_driver.h"
+#include "platform/pit_timer.h"
 #include "platform/power_on.h"
 #include "platform/program_end.h"
 #include "platform/screen.h"
@@ -108,6 +111,36 @@ TEST(WindowLink, KeysAndTheCloseArriveAtThePoll) {
     FAIL() << "the close did not end the program";
   } catch (const ProgramEnd& end) {
     EXPECT_EQ(end.status, 0);
+  }
+}
+
+// With nothing happening a poll sleeps to the clock's next step: a few polls a step (those that
+// follow the step's change), not one a millisecond. Input posted meanwhile cuts the sleep short
+// and is there at that very poll.
+TEST(WindowLink, AStillPollSleepsToTheNextClockStepAndInputWakesIt) {
+  WindowLink link;
+  SdlHost host(link, nullptr, false);
+  StartPc(host);
+  host.Poll();
+  const int64_t first = ClockIndex(host.LocalNanos());
+  int polls = 0;
+  while (ClockIndex(host.LocalNanos()) < first + 5) {
+    host.Poll();
+    ++polls;
+  }
+  EXPECT_LE(polls, 5 * (SdlHost::kPollsAfterChange + 2));
+
+  // Past the change's busy polls, so the next poll sleeps; a key arrives long before the step.
+  for (int i = 0; i < SdlHost::kPollsAfterChange; ++i) host.Poll();
+  const int64_t step = ClockIndex(host.LocalNanos());
+  std::thread window([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    link.Post(HostEvent::Key({'k', 0x25}));
+  });
+  host.Poll();
+  window.join();
+  if (ClockIndex(host.LocalNanos()) == step) {
+    EXPECT_EQ(Keyboard().Count(), 1) << "the key did not wake the sleeping poll";
   }
 }
 

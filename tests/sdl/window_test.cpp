@@ -69,9 +69,10 @@ testing::AssertionResult PatternReady(const XServer& x, Program& pattern, std::s
 
 struct DisplayCase {
   const char* name;
-  bool wide;               // 640x350 instead of 320x200
-  int window_w, window_h;  // 0: the default size
-  Geometry box;            // where the 4:3 picture must land
+  bool wide;                       // 640x350 instead of 320x200
+  int window_w, window_h;          // 0: the default size
+  Geometry box;                    // where the 4:3 picture must land
+  const char* renderer = nullptr;  // SDL's renderer by this name instead of the own scaler
 };
 // Names the case in test listings instead of dumping its bytes.
 void PrintTo(const DisplayCase& c, std::ostream* os) {
@@ -84,8 +85,11 @@ TEST_P(WindowPicture, ShowsTheScreenLetterBoxedInExactColours) {
   const DisplayCase& c = GetParam();
   XServer x;
   ASSERT_TRUE(x.Ok());
+  std::vector<std::string> env;
+  if (c.renderer != nullptr) env.push_back(std::string("SDL_RENDER_DRIVER=") + c.renderer);
   Program pattern(
-      &x, c.wide ? std::vector<std::string>{kPattern, "640"} : std::vector<std::string>{kPattern});
+      &x, c.wide ? std::vector<std::string>{kPattern, "640"} : std::vector<std::string>{kPattern},
+      "", env);
   std::string window;
   ASSERT_TRUE(PatternReady(x, pattern, &window));
   const Geometry start = WindowGeometry(x, window);
@@ -133,6 +137,16 @@ TEST_P(WindowPicture, ShowsTheScreenLetterBoxedInExactColours) {
     expected.push_back("000000");
   }
   EXPECT_EQ(AwaitPixels(x, window, points, expected), expected);
+  if (c.renderer == nullptr) {
+    // The own scaler draws into the window's memory: no GL library is loaded for it.
+    std::ifstream maps("/proc/" + std::to_string(pattern.Pid()) + "/maps");
+    std::string line, gl;
+    while (std::getline(maps, line)) {
+      if (line.find("libGL") != std::string::npos || line.find("_dri.so") != std::string::npos)
+        gl = line;
+    }
+    EXPECT_EQ(gl, "") << "a GL library is mapped";
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -140,7 +154,10 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(DisplayCase{"Low320x200", false, 0, 0, {0, 0, 960, 720}},
                     DisplayCase{"High640x350", true, 0, 0, {0, 0, 960, 720}},
                     DisplayCase{"WideWindow", false, 1200, 720, {120, 0, 960, 720}},
-                    DisplayCase{"TallWindowHigh", true, 960, 900, {0, 90, 960, 720}}),
+                    DisplayCase{"TallWindowHigh", true, 960, 900, {0, 90, 960, 720}},
+                    DisplayCase{"RendererLow320x200", false, 0, 0, {0, 0, 960, 720}, "software"},
+                    DisplayCase{
+                        "RendererWideWindowHigh", true, 1200, 720, {120, 0, 960, 720}, "software"}),
     [](const testing::TestParamInfo<DisplayCase>& info) { return info.param.name; });
 
 std::string RootMove(int x, int y) {

@@ -1,0 +1,154 @@
+#!/usr/bin/env bash
+# Measures the game on the real host against the floor program, side by side in one private X
+# server (1280x1024x24, no GPU), the two alternated, REPS times each:
+#   processor share (all threads) and the X server's share on the title, in play without input
+#   and in play with the pointer moving; presents a second; pointer move to the frame showing it
+#   (on the game's own crosshair); start to the first picture; peak memory and threads; and
+#   PlayTone to sound through the audio callback (SDL's disk driver).
+# Play windows start after the wave has flown out, each in a game of its own; a window in which
+# the man died is thrown away and the run repeated. Prints one table: game, floor and their ratio, min/median/max.
+#   bench/measure.sh [BUILD_DIR [GAME]]   (default build; GAME defaults to BUILD_DIR/zaphive)
+#   REPS=3 WINDOW=5 (seconds a figure is measured over) KINDS="play moving latency" (the play
+#   figures to take; the title, the start and the memory come with each)
+set -euo pipefail
+BUILD=$(cd "${1:-build}" && pwd)
+GAME=$(realpath "${2:-$BUILD/zaphive}")
+REPS=${REPS:-3}
+WINDOW=${WINDOW:-5}
+if [ -z "${ZAP_INNER:-}" ]; then
+  ZAP_INNER=1 exec xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$BUILD" "$GAME"
+fi
+for tool in zaphive_floor bench_probe libpresent_count.so; do
+  [ -e "$BUILD/$tool" ] || { echo "measure.sh: $BUILD/$tool is missing" >&2; exit 2; }
+done
+PROBE=$BUILD/bench_probe
+export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=/dev/null
+WORK=$(mktemp -d)
+trap 'rm -rf "$WORK"' EXIT
+cp "$BUILD"/*.TNT "$WORK"/
+XPID=$(pgrep -x Xvfb -a | awk -v d="${DISPLAY}" '$0 ~ " " d "( |$)" {print $1; exit}')
+
+# Nanoseconds on a processor of every thread of PID so far.
+cpu_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{s += $1} END {printf "%.0f", s}'; }
+# The same without SDL's audio thread, which streams to the device even in silence.
+cpu_ns_without_audio() {
+  local t s=0
+  for t in /proc/"$1"/task/*; do
+    case "$(cat "$t/comm" 2>/dev/null)" in SDLAudio*) continue ;; esac
+    s=$((s + $(awk '{print $1}' "$t/schedstat" 2>/dev/null || echo 0)))
+  done
+  echo $s
+}
+presents() { od -An -t u8 "$WORK/count" 2>/dev/null | tr -d ' ' || echo 0; }
+# Notes, for program WHO and state STATE, its share of a core, the same without the audio
+# thread, the X server's share and presents a second, over SECONDS; held until keep() is called.
+measure() {
+  local who=$1 state=$2 pid=$3 a n x p t0 b o y q t1
+  a=$(cpu_ns "$pid"); n=$(cpu_ns_without_audio "$pid"); x=$(cpu_ns "$XPID"); p=$(presents)
+  t0=$(date +%s%N)
+  sleep "$4"
+  b=$(cpu_ns "$pid"); o=$(cpu_ns_without_audio "$pid"); y=$(cpu_ns "$XPID"); q=$(presents)
+  t1=$(date +%s%N)
+  awk -v w="$who" -v s="$state" -v a="$a" -v b="$b" -v n="$n" -v o="$o" -v x="$x" -v y="$y" \
+    -v p="$p" -v q="$q" -v t="$((t1 - t0))" 'BEGIN {
+      printf "%s %s_cpu %.2f\n%s %s_cpu_without_audio %.2f\n", w, s, 100 * (b - a) / t, w, s, 100 * (o - n) / t
+      printf "%s %s_x %.2f\n%s %s_presents %.1f\n", w, s, 100 * (y - x) / t, w, s, (q - p) * 1e9 / t
+    }' >"$WORK/pending"
+}
+keep() { cat "$WORK/pending" >>"$WORK/results"; }
+# The man is alive while the window is not mostly black (death clears round him, the game-over
+# screen clears everything); the death sequence has 3 s to get there.
+alive() {
+  sleep 3
+  [ "$("$PROBE" black "$1" || echo 100)" -lt 80 ]
+}
+note() { echo "$1 $2 $3" >>"$WORK/results"; }  # program figure value
+
+# One run of a program (game or floor): its start, the title, then after the wave one play
+# figure (KIND: play, moving or latency), kept only when the man is still alive after it; each
+# figure from a fresh game, since the man is stung 7-30 s after the key when nobody shoots.
+run() {
+  local who=$1 cmd=$2 name=$3 kind=$4 start pid out win m
+  : >"$WORK/count"
+  start=$(date +%s%N)
+  (cd "$WORK" && exec env LD_PRELOAD="$BUILD/libpresent_count.so" ZAP_PRESENT_COUNT="$WORK/count" \
+    "$cmd" >/dev/null 2>>"$WORK/errors") &
+  pid=$!
+  out=$("$PROBE" firstframe "$name" 30) || {
+    echo "measure.sh: no window from $cmd" >&2
+    kill $pid
+    return 1
+  }
+  win=$(echo "$out" | sed -n 2p)
+  note "$who" start_ms "$((($(echo "$out" | head -1) - start) / 1000000))"
+  sleep 1
+  measure "$who" title $pid "$WINDOW"
+  keep
+  # The crosshair waits away from the man and from the latency probe's two places.
+  xdotool mousemove --window "$win" 480 300 key space
+  sleep 4.5  # the wave takes 69 clock steps
+  case $kind in
+    play)
+      measure "$who" play $pid "$WINDOW"
+      alive "$win" && keep
+      ;;
+    moving)
+      "$PROBE" wiggle "$win" "$(awk -v w="$WINDOW" 'BEGIN {print w + 0.6}')" &
+      local wiggle=$!
+      sleep 0.3
+      measure "$who" moving $pid "$WINDOW"
+      wait $wiggle
+      alive "$win" && keep
+      ;;
+    latency)
+      if m=$("$PROBE" latency "$win" 60 150 400 810 400) && alive "$win"; then
+        note "$who" latency_median_ms "${m%% *}"
+        note "$who" latency_p95_ms "${m##* }"
+      fi
+      ;;
+  esac
+  note "$who" peak_mb "$(awk '/VmHWM/ {printf "%.1f", $2 / 1024}' /proc/$pid/status)"
+  note "$who" threads "$(awk '/Threads/ {print $2}' /proc/$pid/status)"
+  "$PROBE" close "$win" >/dev/null
+  wait $pid || true
+}
+
+count() { awk -v w="$1" -v f="$2" '$1 == w && $2 == f' "$WORK/results" 2>/dev/null | wc -l; }
+figures="title_cpu title_cpu_without_audio title_x title_presents play_cpu play_cpu_without_audio
+  play_x play_presents moving_cpu moving_cpu_without_audio moving_x moving_presents
+  latency_median_ms latency_p95_ms start_ms peak_mb threads"
+for kind in ${KINDS:-play moving latency}; do
+  figure=${kind}_cpu
+  [ "$kind" = latency ] && figure=latency_median_ms
+  for attempt in $(seq 1 $((REPS * 3))); do
+    [ "$(count game "$figure")" -ge "$REPS" ] && break
+    echo "$kind, run $attempt: game, floor" >&2
+    run game "$GAME" ZAPHIVE "$kind" || true
+    [ "$(count floor "$figure")" -ge "$REPS" ] || run floor "$BUILD/zaphive_floor" "ZAPHIVE floor" "$kind" || true
+  done
+done
+
+tone=$("$BUILD/zaphive_bench" --benchmark_filter=PlayToneToSound --benchmark_format=json \
+  2>/dev/null | awk -F: '/"p95_ms"/ {gsub(/[ ,]/, "", $2); printf "%.2f", $2}') || tone=-
+
+printf "%-20s %-24s %-24s %s\n" figure "game min/median/max" "floor min/median/max" ratio
+for f in $figures; do
+  awk -v f="$f" '
+    function stats(w,   n, i, j, t, v) {
+      n = 0
+      for (i = 1; i <= N; i++) if (W[i] == w) v[++n] = V[i]
+      if (n == 0) { med[w] = ""; return "-" }
+      for (i = 1; i <= n; i++) for (j = i + 1; j <= n; j++) if (v[j] < v[i]) { t = v[i]; v[i] = v[j]; v[j] = t }
+      med[w] = (n % 2) ? v[(n + 1) / 2] : (v[n / 2] + v[n / 2 + 1]) / 2
+      return sprintf("%g/%g/%g (%d)", v[1], med[w], v[n], n)
+    }
+    $2 == f { N++; W[N] = $1; V[N] = $3 }
+    END {
+      g = stats("game"); fl = stats("floor")
+      r = (med["game"] != "" && med["floor"] != "" && med["floor"] > 0) ? sprintf("%.2f", med["game"] / med["floor"]) : "-"
+      printf "%-20s %-24s %-24s %s\n", f, g, fl, r
+    }' "$WORK/results"
+done
+printf "%-20s %-24s\n" playtone_p95_ms "$tone"
+[ -s "$WORK/errors" ] && { echo "standard error of the programs:"; sort -u "$WORK/errors"; }
+exit 0
