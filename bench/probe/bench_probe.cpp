@@ -20,22 +20,9 @@
 #include <string>
 #include <vector>
 
+#include "tools/xclient/x_client.h"
+
 namespace {
-
-int64_t Nanos() {
-  timespec ts;
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return ts.tv_sec * 1'000'000'000LL + ts.tv_nsec;
-}
-
-void SleepMicros(long us) {
-  timespec ts = {us / 1'000'000, (us % 1'000'000) * 1000};
-  nanosleep(&ts, nullptr);
-}
-
-int IgnoreErrors(Display*, XErrorEvent*) {
-  return 0;
-}
 
 // The pixels of a rectangle of the window, empty when it cannot be read.
 std::vector<unsigned long> Area(Display* dpy, Window win, int x, int y, int w, int h) {
@@ -48,28 +35,6 @@ std::vector<unsigned long> Area(Display* dpy, Window win, int x, int y, int w, i
   }
   XDestroyImage(image);
   return pixels;
-}
-
-Window FindNamed(Display* dpy, Window parent, const char* name) {
-  Window root_return, parent_return, *children = nullptr;
-  unsigned int count = 0;
-  if (!XQueryTree(dpy, parent, &root_return, &parent_return, &children, &count)) return 0;
-  Window found = 0;
-  for (unsigned int i = 0; i < count && found == 0; ++i) {
-    char* window_name = nullptr;
-    if (XFetchName(dpy, children[i], &window_name) && window_name != nullptr) {
-      XWindowAttributes attributes;
-      if (std::strcmp(window_name, name) == 0 &&
-          XGetWindowAttributes(dpy, children[i], &attributes) &&
-          attributes.map_state == IsViewable) {
-        found = children[i];
-      }
-      XFree(window_name);
-    }
-    if (found == 0) found = FindNamed(dpy, children[i], name);
-  }
-  if (children != nullptr) XFree(children);
-  return found;
 }
 
 int FirstFrame(Display* dpy, const char* name, double seconds) {
@@ -131,10 +96,7 @@ int Latency(Display* dpy, Window win, int samples, const int (&points)[2][2]) {
     }
   }
   std::sort(ms.begin(), ms.end());
-  const auto at = [&](double q) {
-    return ms[std::min(ms.size() - 1, size_t(q * (ms.size() - 1) + 0.5))];
-  };
-  std::printf("%.2f %.2f\n", at(0.5), at(0.95));
+  std::printf("%.2f %.2f\n", Quantile(ms, 0.5), Quantile(ms, 0.95));
   return 0;
 }
 
@@ -161,19 +123,6 @@ int Black(Display* dpy, Window win) {
   if (pixels.empty()) return 1;
   const auto black = std::count(pixels.begin(), pixels.end(), 0ul);
   std::printf("%d\n", static_cast<int>(100 * black / static_cast<long>(pixels.size())));
-  return 0;
-}
-
-int Close(Display* dpy, Window win) {
-  XEvent event = {};
-  event.xclient.type = ClientMessage;
-  event.xclient.window = win;
-  event.xclient.message_type = XInternAtom(dpy, "WM_PROTOCOLS", False);
-  event.xclient.format = 32;
-  event.xclient.data.l[0] = static_cast<long>(XInternAtom(dpy, "WM_DELETE_WINDOW", False));
-  event.xclient.data.l[1] = CurrentTime;
-  XSendEvent(dpy, win, False, NoEventMask, &event);
-  XSync(dpy, False);
   return 0;
 }
 

@@ -22,22 +22,9 @@
 #include <string>
 #include <vector>
 
+#include "tools/xclient/x_client.h"
+
 namespace {
-
-int64_t Nanos(clockid_t clock) {
-  timespec ts;
-  clock_gettime(clock, &ts);
-  return ts.tv_sec * 1'000'000'000LL + ts.tv_nsec;
-}
-
-void SleepMicros(long us) {
-  timespec ts = {us / 1'000'000, (us % 1'000'000) * 1000};
-  nanosleep(&ts, nullptr);
-}
-
-int IgnoreErrors(Display*, XErrorEvent*) {
-  return 0;
-}
 
 // 0xRRGGBB of one window pixel, or -1 when the window cannot be read.
 long Pixel(Display* dpy, Window win, int x, int y) {
@@ -48,47 +35,12 @@ long Pixel(Display* dpy, Window win, int x, int y) {
   return static_cast<long>(p & 0xFFFFFF);
 }
 
-Window FindNamed(Display* dpy, Window parent, const char* name) {
-  Window root_return, parent_return, *children = nullptr;
-  unsigned int count = 0;
-  if (!XQueryTree(dpy, parent, &root_return, &parent_return, &children, &count)) return 0;
-  Window found = 0;
-  for (unsigned int i = 0; i < count && found == 0; ++i) {
-    char* window_name = nullptr;
-    if (XFetchName(dpy, children[i], &window_name) && window_name != nullptr) {
-      XWindowAttributes attributes;
-      if (std::strcmp(window_name, name) == 0 &&
-          XGetWindowAttributes(dpy, children[i], &attributes) &&
-          attributes.map_state == IsViewable) {
-        found = children[i];
-      }
-      XFree(window_name);
-    }
-    if (found == 0) found = FindNamed(dpy, children[i], name);
-  }
-  if (children != nullptr) XFree(children);
-  return found;
-}
-
 int Pixels(Display* dpy, Window win, int argc, char** argv) {
   for (int i = 0; i + 1 < argc; i += 2) {
     const long p = Pixel(dpy, win, std::atoi(argv[i]), std::atoi(argv[i + 1]));
     if (p < 0) return 1;
     std::printf("%06lX\n", p);
   }
-  return 0;
-}
-
-int Close(Display* dpy, Window win) {
-  XEvent event = {};
-  event.xclient.type = ClientMessage;
-  event.xclient.window = win;
-  event.xclient.message_type = XInternAtom(dpy, "WM_PROTOCOLS", False);
-  event.xclient.format = 32;
-  event.xclient.data.l[0] = static_cast<long>(XInternAtom(dpy, "WM_DELETE_WINDOW", False));
-  event.xclient.data.l[1] = CurrentTime;
-  XSendEvent(dpy, win, False, NoEventMask, &event);
-  XSync(dpy, False);
   return 0;
 }
 
@@ -117,11 +69,8 @@ int Latency(Display* dpy, Window win, int samples, const int (&points)[2][2]) {
     ms.push_back((Nanos(CLOCK_MONOTONIC) - start) / 1e6);
   }
   std::sort(ms.begin(), ms.end());
-  const auto at = [&](double q) {
-    return ms[std::min(ms.size() - 1, size_t(q * (ms.size() - 1) + 0.5))];
-  };
   std::printf("samples %zu median_ms %.2f p95_ms %.2f min_ms %.2f max_ms %.2f\n", ms.size(),
-              at(0.5), at(0.95), ms.front(), ms.back());
+              Quantile(ms, 0.5), Quantile(ms, 0.95), ms.front(), ms.back());
   return 0;
 }
 
