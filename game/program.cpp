@@ -10,16 +10,10 @@
 #include "platform/power_on.h"
 #include "platform/program_end.h"
 
-int RunZaphive(Host& host) {
-  StartPc(host);
-  ResetGameState();
+int RunToTheEnd(const std::function<void()>& part) {
   try {
-    LoadPictures();
-    TitleScreen();
-    for (;;) {
-      StartGame();
-      GameOverScreen();
-    }
+    part();
+    return -1;
   } catch (const ProgramEnd& end) {
     CloseHighScoreFile();
     return end.status;
@@ -28,4 +22,17 @@ int RunZaphive(Host& host) {
     CloseHighScoreFile();
     return ReportFatalError(fatal);
   }
+}
+
+int RunZaphive(Host& host) {
+  StartPc(host);
+  ResetGameState();
+  return RunToTheEnd([] {
+    LoadPictures();
+    TitleScreen();
+    for (;;) {
+      StartGame();
+      GameOverScreen();
+    }
+  });
 }

@@ -9,8 +9,6 @@
 #include "game/game.h"
 #include "game/high_score_file.h"
 #include "game/shared/game_state.h"
-#include "platform/fatal.h"
-#include "platform/fatal_report.h"
 #include "platform/power_on.h"
 #include "platform/program_end.h"
 #include "platform/screen.h"
@@ -31,14 +29,6 @@ inline int RunGameOver(int16_t kills, const std::string& name,
   TypeKeys(host, SimHost::Seconds(2), name);
   host.KeyAt(SimHost::Seconds(5), 'n');
   host.At(SimHost::Seconds(60), [] { throw ProgramEnd{99, 99}; });
-  try {
-    GameOverScreen();
-    return 98;
-  } catch (const ProgramEnd& end) {
-    CloseHighScoreFile();
-    return end.status;
-  } catch (const FatalErrorRaised& fatal) {
-    CloseHighScoreFile();
-    return ReportFatalError(fatal);
-  }
+  const int status = RunToTheEnd(GameOverScreen);
+  return status == -1 ? 98 : status;
 }
