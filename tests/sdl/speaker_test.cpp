@@ -145,7 +145,7 @@ TEST_F(SpeakerTest, WithoutTheDeviceNoAudioIsOpenedAndTheTimingStays) {
   PlayShotSequence();
   ASSERT_TRUE(WaitForPlayerToStop(10s));
   const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-  EXPECT_GE(seconds, 181 * 2048 / 1193180.0);
+  EXPECT_GE(seconds, 181 / kToneTimerHz);
   EXPECT_LT(seconds, 3.0);
   StopSpeaker();
   EXPECT_FALSE(std::filesystem::exists(file));
