@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "platform/screen.h"
+#include "tests/sdl/game_window.h"
 #include "tests/sdl/installed_tree.h"
 #include "tools/png/indexed_png.h"
 
@@ -24,30 +25,6 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 const std::string kPattern = ZAP_BINARY_DIR "/sdl_pattern";
-const std::string kProbe = ZAP_BINARY_DIR "/x_probe";
-const std::string kZaphive = ZAP_BINARY_DIR "/zaphive";
-constexpr Seconds kPatient{60};  // the machine is shared: wait generously, never assume speed
-
-struct Geometry {
-  int x = -1, y = -1, w = -1, h = -1;
-  bool operator==(const Geometry&) const = default;
-};
-void PrintTo(const Geometry& g, std::ostream* os) {
-  *os << g.w << "x" << g.h << " at " << g.x << "," << g.y;
-}
-
-Geometry WindowGeometry(const XServer& x, const std::string& window) {
-  std::istringstream shell(x.Run("xdotool getwindowgeometry --shell " + window));
-  Geometry g;
-  for (std::string line; std::getline(shell, line);) {
-    const auto value = [&](const char* key) { return std::atoi(line.c_str() + std::strlen(key)); };
-    if (line.starts_with("X=")) g.x = value("X=");
-    if (line.starts_with("Y=")) g.y = value("Y=");
-    if (line.starts_with("WIDTH=")) g.w = value("WIDTH=");
-    if (line.starts_with("HEIGHT=")) g.h = value("HEIGHT=");
-  }
-  return g;
-}
 
 Geometry AwaitGeometry(const XServer& x, const std::string& window, const Geometry& wanted) {
   Geometry seen;

@@ -2,6 +2,7 @@
 // its pictures, the emulated screen read back from the window, waits for what it shows.
 #pragma once
 
+#include <ostream>
 #include <string>
 
 #include "tests/sdl/x_session.h"
@@ -14,8 +15,12 @@ inline const std::string kZaphive = ZAP_BINARY_DIR "/zaphive";
 inline constexpr Seconds kPatient{60};
 
 struct Geometry {
-  int x, y, w, h;
+  int x = -1, y = -1, w = -1, h = -1;
+  bool operator==(const Geometry&) const = default;
 };
+inline void PrintTo(const Geometry& g, std::ostream* os) {
+  *os << g.w << "x" << g.h << " at " << g.x << "," << g.y;
+}
 
 // The window's place on the X screen and its size; -1 in what could not be read.
 Geometry WindowGeometry(const XServer& x, const std::string& window);
