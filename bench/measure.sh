@@ -128,8 +128,10 @@ for kind in ${KINDS:-play moving latency}; do
   done
 done
 
+# Two figures: a tone while the callback runs, and one that wakes it from its sleep in silence.
 tone=$("$BUILD/zaphive_bench" --benchmark_filter=PlayToneToSound --benchmark_format=json \
-  2>/dev/null | awk -F: '/"p95_ms"/ {gsub(/[ ,]/, "", $2); printf "%.2f", $2}') || tone=-
+  2>/dev/null | awk -F: '/"p95_ms"/ {gsub(/[ ,]/, "", $2); printf "%.2f ", $2}') || tone=
+read -r tone_awake tone_asleep <<<"$tone" || true
 
 printf "%-20s %-24s %-24s %s\n" figure "game min/median/max" "floor min/median/max" ratio
 for f in $figures; do
@@ -149,6 +151,6 @@ for f in $figures; do
       printf "%-20s %-24s %-24s %s\n", f, g, fl, r
     }' "$WORK/results"
 done
-printf "%-20s %-24s\n" playtone_p95_ms "$tone"
+printf "%-20s %-24s\n" playtone_p95_ms "${tone_awake:--}" playtone_from_sleep_p95_ms "${tone_asleep:--}"
 [ -s "$WORK/errors" ] && { echo "standard error of the programs:"; sort -u "$WORK/errors"; }
 exit 0

@@ -59,8 +59,10 @@ class QuietHost : public Host {
 };
 
 // PlayTone to the first non-silent sample, through the default device, or SDL's disk driver
-// when there is none. Reports the median and the 95th percentile over the runs.
+// when there is none. Reports the median and the 95th percentile over the runs. Argument 0: the
+// callback still runs from the last tone; 1: it has gone to sleep in the silence.
 void BM_PlayToneToSound(benchmark::State& state) {
+  const bool from_sleep = state.range(0) == 1;
   QuietHost host;
   StartPc(host);
   const std::filesystem::path file = std::filesystem::temp_directory_path() /
@@ -80,13 +82,16 @@ void BM_PlayToneToSound(benchmark::State& state) {
   state.SetLabel(info.driver);
   std::vector<double> latencies_ms;
   for (auto _ : state) {
-    for (int run = 0; run < 50; ++run) {
+    for (int run = 0; run < (from_sleep ? 20 : 50); ++run) {
       while (Tones().TimerRunning()) host.Poll();
+      if (from_sleep) {
+        while (!SpeakerAsleep()) host.Poll();
+      }
       // Let the last tone's tail die away and start at a random place in the block.
       std::this_thread::sleep_for(std::chrono::microseconds(20000 + 997 * (run % 7)));
       ArmSoundOnsetProbe();
       const int64_t asked = SteadyNanos();
-      PlayTone(500, 0.5f);
+      PlayTone(500, 0.05f);
       int64_t onset = 0;
       const int64_t give_up = asked + 1'000'000'000;
       while ((onset = SoundOnsetNanos()) == 0 && SteadyNanos() < give_up) host.Poll();
@@ -108,6 +113,6 @@ void BM_PlayToneToSound(benchmark::State& state) {
   state.counters["max_ms"] = latencies_ms.back();
   state.counters["runs"] = static_cast<double>(latencies_ms.size());
 }
-BENCHMARK(BM_PlayToneToSound)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlayToneToSound)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

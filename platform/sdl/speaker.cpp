@@ -7,6 +7,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -27,6 +28,9 @@ namespace {
 constexpr int kBlockSamples = 128;
 // Quieter than anything the renderer makes while a tone sounds, louder than its silence.
 constexpr float kOnsetThreshold = 1e-3f;
+// After this much silence with nothing to play the callback sleeps until a tone comes: SDL keeps
+// a device running, and feeding it silence costs its thread a share of a core at every block.
+constexpr int kQuietSamplesBeforeSleep = SquareWaveRenderer::kSampleRate / 2;
 
 using SteadyClock = std::chrono::steady_clock;
 
@@ -42,7 +46,10 @@ int64_t SteadyNanos() {
 // ticks counted here, taken at the game's polls.
 struct HandOver {
   std::mutex mutex;
+  std::condition_variable tones_or_closing;   // wakes a callback asleep in silence
   std::vector<TonePlayer::Command> commands;  // not yet taken by the callback
+  bool closing = false;                       // the device is closing: the callback must not sleep
+  bool asleep = false;                        // the callback sleeps in silence
   std::atomic<int64_t> ticks_played{0};
   std::atomic<int64_t> last_callback_nanos{0};  // steady clock, when the count last moved
 };
@@ -56,6 +63,7 @@ struct Speaker {
   TonePlayer sounding;
   std::optional<ToneTicker> ticker;
   std::vector<TonePlayer::Command> taken;
+  int quiet_samples = 0;  // rendered silent, with nothing to play, since the last sound
   HandOver hand_over;
   // Game thread's: ticks already run on the game's player; without a device, when the timer
   // started counting.
@@ -82,13 +90,28 @@ void ApplyCommands(TonePlayer& player, const std::vector<TonePlayer::Command>& c
   player.TakeCommands();  // this copy tells nobody
 }
 
+// Whether every sample of the block is below the onset threshold.
+bool Silent(const float* out, int n) {
+  return std::all_of(out, out + n, [](float v) { return std::fabs(v) <= kOnsetThreshold; });
+}
+
 void AudioCallback(void* userdata, Uint8* stream, int bytes) {
   Speaker& s = *static_cast<Speaker*>(userdata);
-  const int64_t entered = SteadyNanos();
   {
-    std::lock_guard lock(s.hand_over.mutex);
+    std::unique_lock lock(s.hand_over.mutex);
+    // Long silent with nothing to play: the timer's ticks change nothing the game can see, so
+    // they may stop until the next tone. The device runs dry meanwhile, as it would if the
+    // program were slow; the tone that wakes the callback is rendered at once.
+    if (s.quiet_samples >= kQuietSamplesBeforeSleep && !s.sounding.TimerRunning()) {
+      s.hand_over.asleep = true;
+      s.hand_over.tones_or_closing.wait(
+          lock, [&s] { return !s.hand_over.commands.empty() || s.hand_over.closing; });
+      s.hand_over.asleep = false;
+      s.quiet_samples = 0;
+    }
     s.taken.swap(s.hand_over.commands);
   }
+  const int64_t entered = SteadyNanos();
   ApplyCommands(s.sounding, s.taken);
   s.taken.clear();
   float* out = reinterpret_cast<float*>(stream);
@@ -98,6 +121,11 @@ void AudioCallback(void* userdata, Uint8* stream, int bytes) {
     ++ticks;
     return s.ticker->Tick();
   });
+  if (s.sounding.TimerRunning() || !Silent(out, n)) {
+    s.quiet_samples = 0;
+  } else {
+    s.quiet_samples = std::min(s.quiet_samples + n, kQuietSamplesBeforeSleep);
+  }
   s.hand_over.ticks_played.fetch_add(ticks, std::memory_order_release);
   s.hand_over.last_callback_nanos.store(entered, std::memory_order_release);
   if (s.probe_armed.load(std::memory_order_acquire)) {
@@ -182,6 +210,9 @@ bool StartSpeaker(bool open_device) {
   s.sounding.Reset();
   s.ticker.emplace(s.sounding);
   s.hand_over.commands.clear();
+  s.hand_over.closing = false;
+  s.hand_over.asleep = false;
+  s.quiet_samples = 0;
   s.hand_over.ticks_played.store(0);
   s.ticks_run = 0;
   s.silent_start = SteadyClock::now();
@@ -209,6 +240,11 @@ void StopSpeaker() {
   Speaker& s = TheSpeaker();
   if (!s.started) return;
   if (s.device != 0) {
+    {
+      std::lock_guard lock(s.hand_over.mutex);
+      s.hand_over.closing = true;
+    }
+    s.hand_over.tones_or_closing.notify_one();
     SDL_CloseAudioDevice(s.device);  // waits for a callback under way
     s.device = 0;
   }
@@ -223,8 +259,17 @@ void SendToneCommands() {
   Speaker& s = TheSpeaker();
   std::vector<TonePlayer::Command> commands = Tones().TakeCommands();
   if (commands.empty() || s.device == 0) return;
+  {
+    std::lock_guard lock(s.hand_over.mutex);
+    s.hand_over.commands.insert(s.hand_over.commands.end(), commands.begin(), commands.end());
+  }
+  s.hand_over.tones_or_closing.notify_one();
+}
+
+bool SpeakerAsleep() {
+  Speaker& s = TheSpeaker();
   std::lock_guard lock(s.hand_over.mutex);
-  s.hand_over.commands.insert(s.hand_over.commands.end(), commands.begin(), commands.end());
+  return s.hand_over.asleep;
 }
 
 int64_t TakeSpeakerTicks() {

@@ -23,6 +23,8 @@ int64_t SyncSpeaker();
 // The two halves of SyncSpeaker, for a host whose ticks come from elsewhere (a replay).
 void SendToneCommands();
 int64_t TakeSpeakerTicks();
+// Whether the audio callback sleeps, silent with nothing to play, until the next tone.
+bool SpeakerAsleep();
 // Game thread: about how long until TakeSpeakerTicks can count another tick, for a poll that
 // sleeps while the tone timer runs.
 int64_t NanosToNextSpeakerTick();

@@ -86,7 +86,19 @@ std::vector<float> ReadFloats(const std::filesystem::path& path) {
   return samples;
 }
 
-TEST_F(SpeakerTest, DiskDriverRecordsTheShotSequence) {
+// True once the audio callback sleeps in silence, false when it has not within the limit.
+bool WaitForSpeakerToSleep(Clock::duration limit) {
+  const Clock::time_point end = Clock::now() + limit;
+  while (!SpeakerAsleep()) {
+    if (Clock::now() > end) return false;
+    CurrentHost().Poll();
+  }
+  return true;
+}
+
+// The device is fed only while there is something to hear: before the first tone and after the
+// last the callback goes to sleep, and a tone wakes it with nothing lost.
+TEST_F(SpeakerTest, DiskDriverRecordsTheShotSequenceAndSleepsInSilence) {
   const std::filesystem::path file = dir_ / "speaker.raw";
   setenv("SDL_AUDIODRIVER", "disk", 1);
   setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
@@ -96,18 +108,18 @@ TEST_F(SpeakerTest, DiskDriverRecordsTheShotSequence) {
   EXPECT_EQ(info.sample_rate, 48000);
   EXPECT_LE(info.block_samples, 256);
 
+  ASSERT_TRUE(WaitForSpeakerToSleep(10s));
+  const uintmax_t asleep_at = std::filesystem::file_size(file);
+  std::this_thread::sleep_for(300ms);
+  EXPECT_EQ(std::filesystem::file_size(file), asleep_at) << "fed while asleep";
+
   PlayShotSequence();
   ASSERT_TRUE(WaitForPlayerToStop(20s));
-  // The driver paces itself only roughly: wait for the samples, not for a time.
-  const uintmax_t wanted =
-      std::filesystem::file_size(file) + sizeof(float) * SquareWaveRenderer::kSampleRate * 4 / 10;
-  const Clock::time_point end = Clock::now() + 20s;
-  while (std::filesystem::file_size(file) < wanted && Clock::now() < end) {
-    std::this_thread::sleep_for(5ms);
-  }
+  ASSERT_TRUE(WaitForSpeakerToSleep(20s));
   StopSpeaker();
 
-  const std::vector<float> samples = ReadFloats(file);
+  std::vector<float> samples = ReadFloats(file);
+  samples.erase(samples.begin(), samples.begin() + asleep_at / sizeof(float));
   ExpectShotSequence(samples);
 }
 
