@@ -1,11 +1,12 @@
-// The window thread: pumps events, shows a frame as soon as the game has changed the screen (at
-// most once per display refresh), sleeps otherwise, and owns every SDL resource. The game runs
+// The window thread: pumps events, shows a frame as soon as the game has changed the screen (on
+// average at most once per display refresh), sleeps otherwise, and owns every SDL resource. The game runs
 // on a thread of its own, so its busy waits never hold back the window and presenting never
 // delays a wait past its tick.
 #include <SDL.h>
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <exception>
@@ -170,7 +171,12 @@ int RunOnSdl(const std::function<int(Host&)>& program, const SdlRunOptions& opti
   const int x_fd = X11ConnectionFd(display->Window());
   Frame shown, next;
   bool stale = true;  // the window needs drawing whole, even if the screen has not changed
-  auto present_from = Clock::now();  // at most one present a refresh
+  // Presents are paid for in refreshes of credit, earned with time up to two: a steady stream of
+  // changes shows once a refresh, and a change after a quiet spell shows at once, even one that
+  // follows the last frame closely (the crosshair moved just after a bee did).
+  const Clock::duration most_credit = 2 * period;
+  Clock::duration credit = most_credit;
+  auto credit_at = Clock::now();
   for (;;) {
     // Emptied before anything is looked at: whatever comes after this wakes the sleep below.
     link.ClearWindowWake();
@@ -182,8 +188,10 @@ int RunOnSdl(const std::function<int(Host&)>& program, const SdlRunOptions& opti
     const auto now = Clock::now();
     std::optional<Clock::duration> sleep;  // none: until something arrives
     const bool fresh = link.Frames().TakeNewer(shown.serial, &next);
+    credit = std::min(most_credit, credit + (now - credit_at));
+    credit_at = now;
     if (stale || fresh) {
-      if (now >= present_from) {
+      if (credit >= period) {
         if (fresh) {
           display->Show(next, stale ? nullptr : &shown);
           std::swap(shown, next);
@@ -191,10 +199,10 @@ int RunOnSdl(const std::function<int(Host&)>& program, const SdlRunOptions& opti
           display->Show(shown, nullptr);
         }
         stale = false;
-        present_from = now + period;
+        credit -= period;
         continue;
       }
-      sleep = present_from - now;
+      sleep = period - credit;
     }
     if (x_fd >= 0) {
       if (!X11EventsWaiting(display->Window())) SleepOn(x_fd, link.WindowWakeFd(), sleep);
