@@ -24,19 +24,18 @@ double WindowedSinc(double x) {
 
 std::array<float, kPoints> BuildTable() {
   std::array<float, kPoints> table{};
-  // Trapezoid integration on a grid 16 times finer than the table, then scaled to end at 1.
-  constexpr int kSub = 16;
-  const double dx = 1.0 / (kPhases * kSub);
+  // Simpson's rule over each table interval, then scaled to end at 1: the windowed sinc is smooth
+  // enough that this is exact to far below a float's precision, and it is built while the
+  // program starts.
+  constexpr double h = 1.0 / kPhases;
   std::array<double, kPoints> sum{};
   double total = 0.0;
   double previous = WindowedSinc(-kHalfWidth);
   for (int i = 1; i < kPoints; ++i) {
-    for (int s = 1; s <= kSub; ++s) {
-      const double x = -kHalfWidth + ((i - 1) * kSub + s) * dx;
-      const double value = WindowedSinc(x);
-      total += 0.5 * (previous + value) * dx;
-      previous = value;
-    }
+    const double x = -kHalfWidth + i * h;
+    const double value = WindowedSinc(x);
+    total += h / 6.0 * (previous + 4.0 * WindowedSinc(x - 0.5 * h) + value);
+    previous = value;
     sum[i] = total;
   }
   for (int i = 0; i < kPoints; ++i) table[i] = static_cast<float>(sum[i] / total);
