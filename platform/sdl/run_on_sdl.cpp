@@ -1,12 +1,11 @@
 // The window thread: pumps events, shows a frame as soon as the game has changed the screen (on
-// average at most once per display refresh), sleeps otherwise, and owns every SDL resource. The game runs
-// on a thread of its own, so its busy waits never hold back the window and presenting never
-// delays a wait past its tick.
+// average at most once per display refresh), sleeps otherwise, and owns every SDL resource. The
+// game runs on a thread of its own, so its busy waits never hold back the window and presenting
+// never delays a wait past its tick.
 #include <SDL.h>
 #include <poll.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <exception>
@@ -18,6 +17,7 @@
 #include "platform/program_end.h"
 #include "platform/sdl/display.h"
 #include "platform/sdl/input_router.h"
+#include "platform/sdl/present_pacer.h"
 #include "platform/sdl/sdl_host.h"
 #include "platform/sdl/speaker.h"
 #include "platform/sdl/x11_guard.h"
@@ -171,12 +171,7 @@ int RunOnSdl(const std::function<int(Host&)>& program, const SdlRunOptions& opti
   const int x_fd = X11ConnectionFd(display->Window());
   Frame shown, next;
   bool stale = true;  // the window needs drawing whole, even if the screen has not changed
-  // Presents are paid for in refreshes of credit, earned with time up to two: a steady stream of
-  // changes shows once a refresh, and a change after a quiet spell shows at once, even one that
-  // follows the last frame closely (the crosshair moved just after a bee did).
-  const Clock::duration most_credit = 2 * period;
-  Clock::duration credit = most_credit;
-  auto credit_at = Clock::now();
+  PresentPacer pacer(period, Clock::now());
   for (;;) {
     // Emptied before anything is looked at: whatever comes after this wakes the sleep below.
     link.ClearWindowWake();
@@ -188,10 +183,9 @@ int RunOnSdl(const std::function<int(Host&)>& program, const SdlRunOptions& opti
     const auto now = Clock::now();
     std::optional<Clock::duration> sleep;  // none: until something arrives
     const bool fresh = link.Frames().TakeNewer(shown.serial, &next);
-    credit = std::min(most_credit, credit + (now - credit_at));
-    credit_at = now;
     if (stale || fresh) {
-      if (credit >= period) {
+      const Clock::duration wait = pacer.WaitBeforePresent(now);
+      if (wait == Clock::duration::zero()) {
         if (fresh) {
           display->Show(next, stale ? nullptr : &shown);
           std::swap(shown, next);
@@ -199,10 +193,10 @@ int RunOnSdl(const std::function<int(Host&)>& program, const SdlRunOptions& opti
           display->Show(shown, nullptr);
         }
         stale = false;
-        credit -= period;
+        pacer.Presented(now);
         continue;
       }
-      sleep = period - credit;
+      sleep = wait;
     }
     if (x_fd >= 0) {
       if (!X11EventsWaiting(display->Window())) SleepOn(x_fd, link.WindowWakeFd(), sleep);
