@@ -101,7 +101,8 @@ void AudioCallback(void* userdata, Uint8* stream, int bytes) {
     std::unique_lock lock(s.hand_over.mutex);
     // Long silent with nothing to play: the timer's ticks change nothing the game can see, so
     // they may stop until the next tone. The device runs dry meanwhile, as it would if the
-    // program were slow; the tone that wakes the callback is rendered at once.
+    // program were slow; the tone that wakes the callback is rendered at once. SDL holds the
+    // device's lock round the callback, so nothing here locks or pauses the device once it runs.
     if (s.quiet_samples >= kQuietSamplesBeforeSleep && !s.sounding.TimerRunning()) {
       s.hand_over.asleep = true;
       s.hand_over.tones_or_closing.wait(
