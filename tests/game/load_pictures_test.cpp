@@ -19,16 +19,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Each test in a fresh temporary directory, made current for its length.
-class LoadPicturesTest : public PoweredOn {
+class LoadPicturesTest : public PoweredOnInTempDir {
  protected:
-  void SetUp() override {
-    PowerOn(ScreenMode::Mode640x350);
-    dir_.emplace(TempDir::kMakeCurrent);
-    ASSERT_NE(dir_->Path(), "");
-  }
-  void TearDown() override { dir_.reset(); }
-
   // Every picture file, each of its table size, with data told apart by a seed.
   static void WriteAllPictureFiles() {
     const struct {
@@ -42,8 +34,6 @@ class LoadPicturesTest : public PoweredOn {
       ASSERT_TRUE(WriteFileBytes(f.name, PictureFileBytes(DistinctBytes(f.length, ++seed))));
     }
   }
-
-  std::optional<TempDir> dir_;
 };
 
 TEST_F(LoadPicturesTest, LoadPicturesCreatesEveryBufferAndCapturesTheBlankTile) {

@@ -3,11 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "platform/power_on.h"
 #include "platform/screen.h"
 #include "platform/sim/sim_host.h"
 #include "tests/support/run_until_end.h"
 #include "tests/support/screen_text.h"
+#include "tests/support/temp_dir.h"
 
 // A fresh machine on a simulated host, in the given mode.
 class PoweredOn : public ::testing::Test {
@@ -19,4 +22,18 @@ class PoweredOn : public ::testing::Test {
   void SetUp() override { PowerOn(ScreenMode::Mode320x200); }
 
   SimHost host_;
+};
+
+// The same in the 640x350 mode, each test in a fresh temporary directory made current for its
+// length: for the tests of the files the game reads from its own folder.
+class PoweredOnInTempDir : public PoweredOn {
+ protected:
+  void SetUp() override {
+    PowerOn(ScreenMode::Mode640x350);
+    dir_.emplace(TempDir::kMakeCurrent);
+    ASSERT_NE(dir_->Path(), "");
+  }
+  void TearDown() override { dir_.reset(); }
+
+  std::optional<TempDir> dir_;
 };

@@ -23,21 +23,11 @@ int OpenDescriptors() {
   return static_cast<int>(std::distance(fs::directory_iterator("/proc/self/fd"), {}));
 }
 
-// Each test in a fresh temporary directory, made current for its length.
-class PicturesTest : public PoweredOn {
+class PicturesTest : public PoweredOnInTempDir {
  protected:
-  void SetUp() override {
-    PowerOn(ScreenMode::Mode640x350);
-    dir_.emplace(TempDir::kMakeCurrent);
-    ASSERT_NE(dir_->Path(), "");
-  }
-  void TearDown() override { dir_.reset(); }
-
   static void Write(const std::string& name, const std::vector<uint8_t>& bytes) {
     ASSERT_TRUE(WriteFileBytes(name, bytes)) << name;
   }
-
-  std::optional<TempDir> dir_;
 };
 
 // A 15 x 15 buffer as LoadPictures makes it before loading: header written, 244 bytes of room.
