@@ -3,11 +3,11 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "game/game.h"
-#include "platform/recording/run_replay.h"
-#include "platform/sdl/command_line.h"
-#include "platform/sdl/player_folder.h"
-#include "platform/sdl/sdl_host.h"
+#include "app/command_line.h"
+#include "app/player_folder.h"
+#include "game/flow/game.h"
+#include "hosts/replay/run_replay.h"
+#include "hosts/sdl/sdl_host.h"
 
 int main(int argc, char** argv) {
   CommandLine line = ParseCommandLine({argv + 1, argv + argc});

@@ -7,18 +7,18 @@
 #include <filesystem>
 #include <string>
 
-#include "bees/bees.h"
-#include "game/game.h"
+#include "game/bees/bees.h"
+#include "game/flow/game.h"
+#include "game/player/player.h"
 #include "game/shared/bee_table.h"
 #include "game/shared/game_state.h"
 #include "game/shared/pictures.h"
-#include "platform/power_on.h"
-#include "platform/mouse_driver.h"
-#include "platform/program_end.h"
-#include "platform/screen.h"
-#include "platform/sim/sim_host.h"
-#include "player/player.h"
-#include "tests/game/play_pictures.h"
+#include "hosts/sim/sim_host.h"
+#include "pc/mouse_driver.h"
+#include "pc/power_on.h"
+#include "pc/program_end.h"
+#include "pc/screen.h"
+#include "tests/support/play_pictures.h"
 #include "tests/support/run_until_end.h"
 #include "tests/support/temp_dir.h"
 

@@ -4,11 +4,11 @@
 
 #include <string>
 
-#include "platform/picture_buffer.h"
-#include "platform/power_on.h"
-#include "platform/screen.h"
-#include "platform/sim/sim_host.h"
-#include "platform/text.h"
+#include "hosts/sim/sim_host.h"
+#include "pc/picture_buffer.h"
+#include "pc/power_on.h"
+#include "pc/screen.h"
+#include "pc/text.h"
 
 namespace {
 

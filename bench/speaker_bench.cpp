@@ -11,12 +11,12 @@
 #include <thread>
 #include <vector>
 
-#include "platform/host.h"
-#include "platform/power_on.h"
-#include "platform/sdl/speaker.h"
-#include "platform/sdl/square_wave.h"
-#include "platform/sdl/tone_ticker.h"
-#include "platform/tones.h"
+#include "hosts/sdl/speaker.h"
+#include "hosts/sdl/square_wave.h"
+#include "hosts/sdl/tone_ticker.h"
+#include "pc/host.h"
+#include "pc/power_on.h"
+#include "pc/tones.h"
 
 namespace {
 

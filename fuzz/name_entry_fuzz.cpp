@@ -11,12 +11,12 @@
 #include <vector>
 
 #include "fuzz/fuzz_support.h"
-#include "game/keyboard.h"
-#include "platform/power_on.h"
-#include "platform/program_end.h"
-#include "platform/screen.h"
-#include "platform/sim/sim_host.h"
-#include "platform/text.h"
+#include "game/flow/keyboard.h"
+#include "hosts/sim/sim_host.h"
+#include "pc/power_on.h"
+#include "pc/program_end.h"
+#include "pc/screen.h"
+#include "pc/text.h"
 
 namespace {
 

@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "fuzz/fuzz_support.h"
-#include "platform/picture_buffer.h"
-#include "platform/pictures.h"
-#include "platform/power_on.h"
-#include "platform/screen.h"
-#include "platform/sim/sim_host.h"
+#include "hosts/sim/sim_host.h"
+#include "pc/picture_buffer.h"
+#include "pc/pictures.h"
+#include "pc/power_on.h"
+#include "pc/screen.h"
 
 namespace {
 

@@ -13,12 +13,12 @@
 #include <vector>
 
 #include "fuzz/fuzz_support.h"
-#include "game/high_score_file.h"
+#include "game/flow/high_score_file.h"
 #include "game/shared/game_state.h"
-#include "platform/power_on.h"
-#include "platform/screen.h"
-#include "platform/sim/sim_host.h"
-#include "platform/text.h"
+#include "hosts/sim/sim_host.h"
+#include "pc/power_on.h"
+#include "pc/screen.h"
+#include "pc/text.h"
 
 namespace {
 

@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "fuzz/fuzz_support.h"
-#include "platform/power_on.h"
-#include "platform/program_end.h"
-#include "platform/recording/recording.h"
-#include "platform/recording/replay_host.h"
+#include "hosts/replay/recording.h"
+#include "hosts/replay/replay_host.h"
+#include "pc/power_on.h"
+#include "pc/program_end.h"
 
 namespace {
 

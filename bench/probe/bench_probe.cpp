@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/xclient/x_client.h"
+#include "tools/xprobe/x_client.h"
 
 namespace {
 

@@ -3,10 +3,10 @@
 
 #include "game/shared/game_state.h"
 #include "game/shared/pictures.h"
-#include "platform/clock.h"
-#include "platform/screen.h"
-#include "platform/text.h"
-#include "platform/tones.h"
+#include "pc/clock.h"
+#include "pc/screen.h"
+#include "pc/text.h"
+#include "pc/tones.h"
 
 void DeathSequence() {
   PlayerDead = 1;

@@ -1,7 +1,7 @@
 #include "game/shared/pictures.h"
 
-#include "platform/pictures.h"
-#include "platform/screen.h"
+#include "pc/pictures.h"
+#include "pc/screen.h"
 
 PictureBuffer AIM, BEE1, BEE, BEE2, BeeBackdrop, BEE3, POW, BlankTile, GUY2, GUY3, STUNG,
     ManBackdrop;

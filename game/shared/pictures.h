@@ -2,7 +2,7 @@
 #pragma once
 
 #include "game/shared/picture_sizes.h"
-#include "platform/picture_buffer.h"
+#include "pc/picture_buffer.h"
 
 extern PictureBuffer AIM, BEE1, BEE, BEE2, BeeBackdrop, BEE3, POW, BlankTile, GUY2, GUY3, STUNG,
     ManBackdrop;

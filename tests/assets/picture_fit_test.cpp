@@ -1,7 +1,7 @@
 // The pictures fit the places where the game draws them and the tests it makes on them.
 #include <string>
 
-#include "bees/bees.h"
+#include "game/bees/bees.h"
 #include "tests/assets/shipped_pictures.h"
 
 namespace {

@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
-#include "bees/bees.h"
-#include "platform/text.h"
+#include "game/bees/bees.h"
+#include "pc/text.h"
 #include "tests/assets/shipped_pictures.h"
 
 namespace {

@@ -8,9 +8,9 @@
 #include <filesystem>
 
 #include "game/shared/pictures.h"
-#include "platform/power_on.h"
-#include "platform/screen.h"
-#include "platform/sim/sim_host.h"
+#include "hosts/sim/sim_host.h"
+#include "pc/power_on.h"
+#include "pc/screen.h"
 #include "tests/support/temp_dir.h"
 
 inline constexpr const char* kPictureFiles[] = {"AIM.TNT",  "BEE.TNT",  "BEE1.TNT",

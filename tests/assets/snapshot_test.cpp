@@ -4,12 +4,12 @@
 #include <string>
 #include <vector>
 
-#include "bees/bees.h"
-#include "game/game.h"
+#include "game/bees/bees.h"
+#include "game/flow/game.h"
 #include "game/shared/bee_table.h"
 #include "game/shared/death_sequence.h"
 #include "game/shared/game_state.h"
-#include "platform/text.h"
+#include "pc/text.h"
 #include "tests/assets/shipped_pictures.h"
 
 namespace {

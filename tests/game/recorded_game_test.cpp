@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "game/game.h"
+#include "game/flow/game.h"
 #include "game/shared/game_state.h"
-#include "platform/recording/recording.h"
-#include "platform/recording/replay_host.h"
-#include "tests/game/play_support.h"
-#include "tests/game/record_bytes.h"
+#include "hosts/replay/recording.h"
+#include "hosts/replay/replay_host.h"
+#include "tests/support/game/play_support.h"
+#include "tests/support/record_bytes.h"
 #include "tests/support/temp_dir.h"
 
 namespace {

@@ -7,10 +7,10 @@
 #include <utility>
 #include <vector>
 
-#include "game/game.h"
+#include "game/flow/game.h"
 #include "game/shared/game_state.h"
-#include "tests/game/play_support.h"
-#include "tests/game/record_bytes.h"
+#include "tests/support/game/play_support.h"
+#include "tests/support/record_bytes.h"
 #include "tests/support/temp_dir.h"
 
 namespace {

@@ -22,11 +22,11 @@
 #include <string>
 #include <vector>
 
-#include "game/game.h"
+#include "game/flow/game.h"
 #include "game/shared/bee_table.h"
 #include "game/shared/game_state.h"
-#include "tests/game/play_support.h"
-#include "tests/game/record_bytes.h"
+#include "tests/support/game/play_support.h"
+#include "tests/support/record_bytes.h"
 #include "tests/support/screen_text.h"
 #include "tests/support/temp_dir.h"
 

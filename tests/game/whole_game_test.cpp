@@ -9,12 +9,12 @@
 #include <utility>
 #include <vector>
 
-#include "game/game.h"
+#include "game/flow/game.h"
 #include "game/shared/bee_table.h"
 #include "game/shared/game_state.h"
 #include "game/shared/pictures.h"
-#include "platform/screen.h"
-#include "tests/game/play_support.h"
+#include "pc/screen.h"
+#include "tests/support/game/play_support.h"
 
 namespace {
 

@@ -121,8 +121,8 @@ TEST(ModuleCycles, AnInternalHeaderBelongsToItsModule) {
 // 0 for a tree without.
 TEST(LayerCheckProgram, FailsNamingTheCycleAndPassesWithout) {
   const TempDir with_cycle, without;
-  WriteTree(with_cycle, {{"game/a.h", {"player/b.h"}}, {"player/b.h", {"game/a.h"}}});
-  WriteTree(without, {{"game/a.h", {"player/b.h"}}, {"player/b.h", {}}});
+  WriteTree(with_cycle, {{"game/a.h", {"pc/b.h"}}, {"pc/b.h", {"game/a.h"}}});
+  WriteTree(without, {{"game/a.h", {"pc/b.h"}}, {"pc/b.h", {}}});
   const auto run = [](const TempDir& tree, const std::string& what, std::string* out) {
     const std::string out_file = tree.In("out.txt");
     const std::string command =
@@ -134,23 +134,22 @@ TEST(LayerCheckProgram, FailsNamingTheCycleAndPassesWithout) {
   };
   std::string out;
   EXPECT_EQ(run(with_cycle, "folders", &out), 1);
-  EXPECT_NE(out.find("include cycle between folders: game -> player -> game (game/a.h:4 includes "
-                     "player/b.h; player/b.h:4 includes game/a.h)"),
+  EXPECT_NE(out.find("include cycle between folders: game -> pc -> game (game/a.h:4 includes "
+                     "pc/b.h; pc/b.h:4 includes game/a.h)"),
             std::string::npos)
       << out;
   EXPECT_EQ(run(without, "folders", &out), 0) << out;
   EXPECT_EQ(run(without, "modules", &out), 0) << out;
 
-  // Modules: two platform pairs whose sources include each other's headers; the folder is one.
+  // Modules: two pc pairs whose sources include each other's headers; the folder is one.
   const TempDir modules;
-  WriteTree(modules, {{"platform/a.h", {}},
-                      {"platform/a.cpp", {"platform/a.h", "platform/b.h"}},
-                      {"platform/b.h", {}},
-                      {"platform/b.cpp", {"platform/b.h", "platform/a.h"}}});
+  WriteTree(modules, {{"pc/a.h", {}},
+                      {"pc/a.cpp", {"pc/a.h", "pc/b.h"}},
+                      {"pc/b.h", {}},
+                      {"pc/b.cpp", {"pc/b.h", "pc/a.h"}}});
   EXPECT_EQ(run(modules, "folders", &out), 0) << out;
   EXPECT_EQ(run(modules, "modules", &out), 1);
-  EXPECT_NE(out.find("include cycle between modules: platform/a -> platform/b -> platform/a"),
-            std::string::npos)
+  EXPECT_NE(out.find("include cycle between modules: pc/a -> pc/b -> pc/a"), std::string::npos)
       << out;
   EXPECT_EQ(run(without, "neither", &out), 2);
 }

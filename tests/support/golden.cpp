@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <iostream>
 
-#include "platform/screen.h"
+#include "pc/screen.h"
 
 std::string GoldenPath(const std::string& name) {
   return std::string(ZAP_SOURCE_DIR) + "/tests/game/golden/" + name;

@@ -1,6 +1,6 @@
 #include "tests/support/picture_bytes.h"
 
-#include "platform/picture_buffer.h"
+#include "pc/picture_buffer.h"
 
 std::vector<uint8_t> PlanarRows(const std::vector<uint8_t>& pixels, int w, int h) {
   const int bytes_per_plane = (w + 7) / 8;

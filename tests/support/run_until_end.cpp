@@ -1,7 +1,7 @@
 #include "tests/support/run_until_end.h"
 
-#include "platform/fatal.h"
-#include "platform/fatal_report.h"
+#include "pc/fatal.h"
+#include "pc/fatal_report.h"
 
 std::optional<ProgramEnd> RunUntilEnd(const std::function<void()>& part) {
   try {

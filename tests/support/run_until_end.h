@@ -5,7 +5,7 @@
 #include <functional>
 #include <optional>
 
-#include "platform/program_end.h"
+#include "pc/program_end.h"
 
 // Runs the part; how the program ended inside it, or nothing when the part returned.
 std::optional<ProgramEnd> RunUntilEnd(const std::function<void()>& part);

@@ -1,7 +1,7 @@
 #include "tests/support/screen_text.h"
 
-#include "platform/font.h"
-#include "platform/screen.h"
+#include "pc/font.h"
+#include "pc/screen.h"
 
 TextScreen CurrentTextScreen() {
   const Screen& s = CurrentScreen();

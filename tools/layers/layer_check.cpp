@@ -12,7 +12,7 @@
 namespace {
 
 bool InPlatformFolder(const std::string& part) {
-  return FolderOf(part) == "platform";
+  return FolderOf(part) == "pc";
 }
 
 }  // namespace
@@ -24,7 +24,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::vector<IncludeLine> includes =
-      ReadIncludes(argv[1], {"game", "bees", "player", "platform", "tools"});
+      ReadIncludes(argv[1], {"app", "game", "pc", "hosts", "tools"});
   const PartGraph graph = GraphOf(includes, what == "folders" ? FolderOf : ModuleOf);
   // Modules: the cycles that hold a module of platform/, wherever they pass.
   int found = 0;

@@ -1,0 +1,104 @@
+#include "app/command_line.h"
+
+#include <cstdio>
+#include <filesystem>
+
+#ifndef ZAPHIVE_VERSION
+#define ZAPHIVE_VERSION "unknown"
+#endif
+
+CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
+  CommandLine line;
+  const auto fail = [&](const std::string& error) {
+    line.action = CommandLine::Action::UsageError;
+    line.error = error;
+    return line;
+  };
+  for (size_t i = 0; i < arguments.size(); ++i) {
+    const std::string& a = arguments[i];
+    if (a == "--help" || a == "-h") {
+      line.action = CommandLine::Action::Help;
+      return line;
+    } else if (a == "--version") {
+      line.action = CommandLine::Action::Version;
+      return line;
+    } else if (a == "--fullscreen") {
+      line.options.fullscreen = true;
+    } else if (a == "--window") {
+      line.options.fullscreen = false;
+    } else if (a == "--nosound") {
+      line.options.sound = false;
+    } else if (a == "--record" || a == "--replay" || a == "--final-screen") {
+      if (i + 1 == arguments.size()) return fail("option '" + a + "' needs a file");
+      std::string& file = a == "--record"   ? line.options.record
+                          : a == "--replay" ? line.options.replay
+                                            : line.final_screen;
+      file = arguments[++i];
+    } else if (a == "--headless") {
+      line.options.headless = true;
+    } else if (a == "--installed" || a.starts_with("--installed=")) {
+      std::string folder;
+      if (a == "--installed") {
+        if (i + 1 == arguments.size()) return fail("option '--installed' needs a folder");
+        folder = arguments[++i];
+      } else {
+        folder = a.substr(a.find('=') + 1);
+      }
+      if (folder.empty()) return fail("option '--installed' needs a folder");
+      line.options.installed_pictures = folder;
+    } else if (a.starts_with("-")) {
+      return fail("unknown option '" + a + "'");
+    } else {
+      return fail("unexpected argument '" + a + "'");
+    }
+  }
+  if (line.options.headless && line.options.replay.empty()) {
+    return fail("--headless goes with --replay FILE");
+  }
+  return line;
+}
+
+void AnchorPaths(CommandLine* line) {
+  for (std::string* file : {&line->options.record, &line->options.replay, &line->final_screen}) {
+    if (!file->empty()) *file = std::filesystem::absolute(*file).string();
+  }
+}
+
+std::string UsageText() {
+  return "Usage: zaphive [OPTION]...\n"
+         "Shoot the bees before one of them stings the man.\n"
+         "\n"
+         "  --fullscreen   start in full screen\n"
+         "  --window       start in a window (the default)\n"
+         "  --nosound      play without opening a sound device\n"
+         "  --record FILE  write a recording of the game to FILE\n"
+         "  --replay FILE  play the recording FILE in the window\n"
+         "  --headless     with --replay: no window, no sound, as fast as it goes\n"
+         "  --final-screen PNG  with --headless: write the last screen to PNG\n"
+         "  --help         show this help and exit\n"
+         "  --version      show the version and exit\n"
+         "\n"
+         "Alt+Enter or F11 switches between a window and full screen while playing.\n"
+         "Run directly, the program reads its pictures and BEEHIGH.SCR in the current folder;\n"
+         "the installed zaphive command plays in $XDG_DATA_HOME/zaphive.\n";
+}
+
+std::string VersionText() {
+  return "zaphive " ZAPHIVE_VERSION "\n";
+}
+
+int AnswerCommandLine(const CommandLine& line) {
+  switch (line.action) {
+    case CommandLine::Action::Help:
+      std::fputs(UsageText().c_str(), stdout);
+      return 0;
+    case CommandLine::Action::Version:
+      std::fputs(VersionText().c_str(), stdout);
+      return 0;
+    case CommandLine::Action::UsageError:
+    case CommandLine::Action::Play:
+      break;
+  }
+  std::fprintf(stderr, "zaphive: %s\n%s", line.error.c_str(), UsageText().c_str());
+  return 2;
+}

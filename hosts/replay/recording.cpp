@@ -1,0 +1,325 @@
+#include "hosts/replay/recording.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "pc/files.h"
+#include "pc/pit_timer.h"
+
+namespace {
+
+constexpr int kShapeOneStep = 1;  // the clock moved one step: the usual case costs no byte
+constexpr int kShapeSteps = 2;    // the clock moved by a varint of steps
+constexpr int kShapeTicks = 4;
+constexpr int kEventCountShift = 3;
+constexpr int kEventCountInShape = 31;  // this many or more: the count follows as a varint
+constexpr int kMaxVarintBytes = 9;
+// Once a second of game time whatever is buffered goes to the file.
+constexpr int64_t kFlushEverySteps = 18;
+constexpr size_t kFlushBytes = 4096;
+// Far more polls without a change than a host makes between two clock steps: more is damage.
+constexpr uint64_t kMaxIdlePolls = uint64_t{1} << 24;
+// A day of play stays far below this; a larger file is not ours.
+constexpr off_t kMaxRecordingBytes = off_t{1} << 28;
+
+enum EventKind : uint8_t {
+  kPointer = 0,
+  kLeftDown = 1,
+  kLeftUp = 2,
+  kRightDown = 3,
+  kRightUp = 4,
+  kKeyDown = 5,
+  kKey = 6,
+  kClose = 7,
+};
+
+uint64_t Zigzag(int64_t v) {
+  return (static_cast<uint64_t>(v) << 1) ^ static_cast<uint64_t>(v >> 63);
+}
+int64_t Unzigzag(uint64_t v) {
+  return static_cast<int64_t>(v >> 1) ^ -static_cast<int64_t>(v & 1);
+}
+
+bool WriteAll(int fd, const uint8_t* data, size_t size) {
+  while (size > 0) {
+    const ssize_t n = write(fd, data, size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    data += n;
+    size -= static_cast<size_t>(n);
+  }
+  return true;
+}
+
+// Reads the format from a byte range; every read says whether the bytes were there.
+class Cursor {
+ public:
+  Cursor(const uint8_t* data, size_t size) : p_(data), end_(data + size) {}
+  bool AtEnd() const { return p_ == end_; }
+  bool Byte(uint8_t* out) {
+    if (p_ == end_) return false;
+    *out = *p_++;
+    return true;
+  }
+  // False at the end of the data; *overlong when more than kMaxVarintBytes bytes continue.
+  bool Varint(uint64_t* out, bool* overlong) {
+    uint64_t value = 0;
+    for (int i = 0; i < kMaxVarintBytes; ++i) {
+      uint8_t b;
+      if (!Byte(&b)) return false;
+      value |= static_cast<uint64_t>(b & 0x7F) << (7 * i);
+      if (!(b & 0x80)) {
+        *out = value;
+        return true;
+      }
+    }
+    *overlong = true;
+    return false;
+  }
+
+ private:
+  const uint8_t* p_;
+  const uint8_t* end_;
+};
+
+}  // namespace
+
+RecordingWriter::~RecordingWriter() {
+  Close();
+}
+
+std::string RecordingWriter::Open(const std::string& path, const RecordingHeader& header) {
+  Close();
+  fd_ = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd_ < 0) return path + ": " + std::strerror(errno);
+  buffer_.clear();
+  size_ = 0;
+  idle_polls_ = 0;
+  pointer_x_ = pointer_y_ = 0;
+  clock_index_ = flushed_at_index_ = header.start_clock_index;
+  for (const char c : kRecordingMagic) Put(static_cast<uint8_t>(c));
+  Put(kRecordingVersion);
+  Put(header.interactive ? 1 : 0);
+  PutVarint(static_cast<uint64_t>(header.start_clock_index));
+  Flush();
+  return "";
+}
+
+void RecordingWriter::Put(uint8_t byte) {
+  buffer_.push_back(byte);
+  ++size_;
+}
+
+void RecordingWriter::PutVarint(uint64_t value) {
+  while (value >= 0x80) {
+    Put(static_cast<uint8_t>(value | 0x80));
+    value >>= 7;
+  }
+  Put(static_cast<uint8_t>(value));
+}
+
+void RecordingWriter::Poll(const PollRecord& poll) {
+  if (fd_ < 0) return;
+  const int64_t steps = poll.clock_index - clock_index_;
+  if (steps == 0 && poll.tone_ticks == 0 && poll.events.empty()) {
+    ++idle_polls_;
+    return;
+  }
+  PutVarint(static_cast<uint64_t>(idle_polls_));
+  idle_polls_ = 0;
+  const size_t count = poll.events.size();
+  int shape = (steps == 1   ? kShapeOneStep
+               : steps != 0 ? kShapeSteps
+                            : 0) |
+              (poll.tone_ticks != 0 ? kShapeTicks : 0);
+  shape |= static_cast<int>(std::min<size_t>(count, kEventCountInShape)) << kEventCountShift;
+  Put(static_cast<uint8_t>(shape));
+  if (count >= kEventCountInShape) PutVarint(count);
+  // The clock of a running program never goes back.
+  if (steps > 1) PutVarint(static_cast<uint64_t>(steps));
+  if (poll.tone_ticks != 0) PutVarint(static_cast<uint64_t>(poll.tone_ticks));
+  for (const HostEvent& e : poll.events) {
+    switch (e.kind) {
+      case HostEvent::Kind::kPointer:
+        Put(kPointer);
+        PutVarint(Zigzag(e.x - pointer_x_));
+        PutVarint(Zigzag(e.y - pointer_y_));
+        pointer_x_ = e.x;
+        pointer_y_ = e.y;
+        break;
+      case HostEvent::Kind::kButton:
+        Put(e.button == 0 ? (e.down ? kLeftDown : kLeftUp) : (e.down ? kRightDown : kRightUp));
+        break;
+      case HostEvent::Kind::kKeyDown:
+        Put(kKeyDown);
+        break;
+      case HostEvent::Kind::kKey:
+        Put(kKey);
+        Put(e.key.character);
+        Put(e.key.scan);
+        break;
+      case HostEvent::Kind::kClose:
+        Put(kClose);
+        break;
+    }
+  }
+  clock_index_ = poll.clock_index;
+  if (buffer_.size() >= kFlushBytes || clock_index_ - flushed_at_index_ >= kFlushEverySteps) {
+    Flush();
+  }
+}
+
+void RecordingWriter::Flush() {
+  if (fd_ < 0 || buffer_.empty()) return;
+  WriteAll(fd_, buffer_.data(), buffer_.size());
+  buffer_.clear();
+  flushed_at_index_ = clock_index_;
+}
+
+void RecordingWriter::Close() {
+  if (fd_ < 0) return;
+  // The polls since the last change still happened: the game may end on its own after them.
+  if (idle_polls_ > 0) {
+    // An empty record is itself the last of them.
+    PutVarint(static_cast<uint64_t>(idle_polls_ - 1));
+    Put(0);
+    idle_polls_ = 0;
+  }
+  Flush();
+  close(fd_);
+  fd_ = -1;
+}
+
+std::string ParseRecording(const uint8_t* data, size_t size, Recording* out) {
+  *out = Recording{};
+  if (size < sizeof kRecordingMagic ||
+      std::memcmp(data, kRecordingMagic, sizeof kRecordingMagic) != 0) {
+    return "not a recording";
+  }
+  Cursor in(data + sizeof kRecordingMagic, size - sizeof kRecordingMagic);
+  uint8_t version, flags;
+  uint64_t start;
+  bool overlong = false;
+  if (!in.Byte(&version)) return "cut off in its header";
+  if (version != kRecordingVersion) {
+    return "a recording of version " + std::to_string(version) + ", which this program cannot play";
+  }
+  if (!in.Byte(&flags) || !in.Varint(&start, &overlong)) {
+    return overlong ? "damaged in its header" : "cut off in its header";
+  }
+  if ((flags & ~1u) != 0 || start > static_cast<uint64_t>(INT64_MAX / 2)) {
+    return "damaged in its header";
+  }
+  out->header.interactive = flags & 1;
+  out->header.start_clock_index = static_cast<int64_t>(start);
+
+  int64_t clock = out->header.start_clock_index;
+  int64_t pointer_x = 0, pointer_y = 0;
+  while (!in.AtEnd()) {
+    const std::string where = " in record " + std::to_string(out->polls.size() + 1);
+    const std::string cut = "cut off" + where;
+    const std::string damaged = "damaged" + where;
+    uint64_t idle, count;
+    uint8_t shape;
+    if (!in.Varint(&idle, &overlong) || !in.Byte(&shape)) return overlong ? damaged : cut;
+    count = static_cast<uint64_t>(shape >> kEventCountShift);
+    if (count == kEventCountInShape && !in.Varint(&count, &overlong)) {
+      return overlong ? damaged : cut;
+    }
+    PollRecord poll;
+    uint64_t steps = 0, ticks = 0;
+    if ((shape & kShapeOneStep) && (shape & kShapeSteps)) return damaged;
+    if (shape & kShapeOneStep) steps = 1;
+    if ((shape & kShapeSteps) && !in.Varint(&steps, &overlong)) return overlong ? damaged : cut;
+    if ((shape & kShapeTicks) && !in.Varint(&ticks, &overlong)) return overlong ? damaged : cut;
+    if (idle > kMaxIdlePolls) return damaged;
+    if (((shape & kShapeSteps) && steps < 2) || ((shape & kShapeTicks) && ticks == 0)) {
+      return damaged;
+    }
+    if (steps > static_cast<uint64_t>(INT64_MAX / 4) - static_cast<uint64_t>(clock) ||
+        ticks > (uint64_t{1} << 40) || count > size) {
+      return damaged;
+    }
+    clock += static_cast<int64_t>(steps);
+    poll.clock_index = clock;
+    poll.tone_ticks = static_cast<int64_t>(ticks);
+    poll.events.reserve(count);
+    for (uint64_t i = 0; i < count; ++i) {
+      uint8_t kind;
+      if (!in.Byte(&kind)) return cut;
+      switch (kind) {
+        case kPointer: {
+          uint64_t dx, dy;
+          if (!in.Varint(&dx, &overlong) || !in.Varint(&dy, &overlong)) {
+            return overlong ? damaged : cut;
+          }
+          pointer_x += Unzigzag(dx);
+          pointer_y += Unzigzag(dy);
+          if (pointer_x < INT16_MIN || pointer_x > INT16_MAX || pointer_y < INT16_MIN ||
+              pointer_y > INT16_MAX) {
+            return damaged;
+          }
+          poll.events.push_back(
+              HostEvent::Pointer(static_cast<int>(pointer_x), static_cast<int>(pointer_y)));
+          break;
+        }
+        case kLeftDown:
+        case kLeftUp:
+        case kRightDown:
+        case kRightUp:
+          poll.events.push_back(HostEvent::Button(kind >= kRightDown ? 1 : 0,
+                                                  kind == kLeftDown || kind == kRightDown));
+          break;
+        case kKeyDown:
+          poll.events.push_back(HostEvent::KeyDown());
+          break;
+        case kKey: {
+          uint8_t character, scan;
+          if (!in.Byte(&character) || !in.Byte(&scan)) return cut;
+          poll.events.push_back(HostEvent::Key({character, scan}));
+          break;
+        }
+        case kClose:
+          poll.events.push_back(HostEvent::Close());
+          break;
+        default:
+          return damaged;
+      }
+    }
+    out->idle_before.push_back(idle);
+    out->polls.push_back(std::move(poll));
+  }
+  return "";
+}
+
+std::string ReadRecording(const std::string& path, Recording* out) {
+  // A FIFO or a device cannot hold the program before it is refused.
+  const OpenedFile opened = OpenRegularFile(path, O_RDONLY);
+  if (opened.not_regular) return "not a regular file";
+  if (opened.fd < 0) return std::strerror(opened.error);
+  const int fd = opened.fd;
+  struct stat st;
+  if (fstat(fd, &st) != 0 || st.st_size > kMaxRecordingBytes) {
+    close(fd);
+    return "too large to be a recording";
+  }
+  std::vector<uint8_t> bytes;
+  uint8_t chunk[65536];
+  for (;;) {
+    const ssize_t n = read(fd, chunk, sizeof chunk);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      const int e = errno;
+      close(fd);
+      return std::strerror(e);
+    }
+    if (n == 0) break;
+    bytes.insert(bytes.end(), chunk, chunk + n);
+  }
+  close(fd);
+  return ParseRecording(bytes.data(), bytes.size(), out);
+}

@@ -1,0 +1,85 @@
+// A recording of a game: what the emulated PC took in from outside at each of its polls (the
+// clock, the tone timer's ticks, the input events), so that the game can be played again exactly.
+// The writer and the reader share this one definition of the format.
+//
+//   header  8 bytes magic "ZAPREC\x1a\n", 1 byte version (1), 1 byte flags (bit 0: the host was
+//           interactive), varint clock index at power-on (pit_timer.h's ClockIndex)
+//   record  one for each poll that brought anything, and one that brings nothing at the end for
+//           the polls after the last change:
+//           varint  polls before it that brought nothing
+//           byte    shape: bit 0 the clock moved one step, bit 1 it moved more (a varint
+//                   says how far), bit 2 tone ticks ran, bits 3..7 the number of events (31: a
+//                   varint count follows)
+//           varint  clock steps moved (bit 1), varint tone ticks that ran (bit 2)
+//           events  a kind byte each, then: pointer: zigzag varints dx, dy from the previous
+//                   pointer event; button: nothing (the kind says which and how); key down:
+//                   nothing; key: character byte, scan byte; close: nothing
+// Varints are unsigned LEB128 of at most 9 bytes. A file that stops between records is a
+// recording cut short (a crash); one that stops inside a record is damaged.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "pc/host_event.h"
+
+inline constexpr char kRecordingMagic[8] = {'Z', 'A', 'P', 'R', 'E', 'C', '\x1a', '\n'};
+inline constexpr uint8_t kRecordingVersion = 1;
+
+// One poll as the game took it in.
+struct PollRecord {
+  int64_t clock_index = 0;  // after the poll
+  int64_t tone_ticks = 0;   // ticks that ran at it
+  std::vector<HostEvent> events;
+};
+
+struct RecordingHeader {
+  bool interactive = false;
+  int64_t start_clock_index = 0;
+};
+
+// Writes a recording as the game goes: whole records, handed to the file at least once a second of
+// game time and at every end, so a program that dies still leaves what it played.
+class RecordingWriter {
+ public:
+  RecordingWriter() = default;
+  ~RecordingWriter();
+  RecordingWriter(const RecordingWriter&) = delete;
+  RecordingWriter& operator=(const RecordingWriter&) = delete;
+
+  // Creates (or empties) the file and writes the header; "" or why it failed.
+  std::string Open(const std::string& path, const RecordingHeader& header);
+  bool IsOpen() const { return fd_ >= 0; }
+  // One poll. Polls that brought nothing cost nothing until the next one that did.
+  void Poll(const PollRecord& poll);
+  // Hands everything written so far to the file.
+  void Flush();
+  void Close();
+  // Bytes written so far, header included.
+  int64_t Size() const { return size_; }
+
+ private:
+  void Put(uint8_t byte);
+  void PutVarint(uint64_t value);
+
+  int fd_ = -1;
+  std::vector<uint8_t> buffer_;
+  int64_t size_ = 0;
+  int64_t clock_index_ = 0;
+  int64_t flushed_at_index_ = 0;
+  int64_t idle_polls_ = 0;
+  int16_t pointer_x_ = 0, pointer_y_ = 0;
+};
+
+// A whole recording, read and checked before anything plays.
+struct Recording {
+  RecordingHeader header;
+  std::vector<uint64_t> idle_before;  // per record: polls that brought nothing before it
+  std::vector<PollRecord> polls;      // the polls that brought something
+};
+
+// Reads and checks a recording; "" or one line naming the problem (not a recording, a version
+// this program does not know, damaged, cut off inside a record).
+std::string ReadRecording(const std::string& path, Recording* out);
+std::string ParseRecording(const uint8_t* data, size_t size, Recording* out);

@@ -1,0 +1,56 @@
+// A host that plays a recording back: each poll of the game takes in exactly what the recorded
+// poll took in, so the game runs again as it ran, as fast as the processor allows.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "hosts/replay/recording.h"
+#include "pc/host.h"
+
+// Exit status of a replay whose recording ended while the game still ran.
+inline constexpr int kExitRecordingEnded = 8;
+// Exit status when a recording cannot be written or read.
+inline constexpr int kExitBadRecording = 4;
+
+class ReplayHost : public Host {
+ public:
+  explicit ReplayHost(const Recording& recording);
+
+  int64_t LocalNanos() override;
+  // Takes in the next recorded poll; past the end, ends the program with kExitRecordingEnded.
+  void Poll() override;
+  void WarpPointer(int, int) override {}
+  bool Interactive() override { return recording_.header.interactive; }
+
+  // The game polled past the last record.
+  bool RanOut() const { return ran_out_; }
+  // Recorded tone ticks that found the timer stopped: the game did not follow the recording.
+  int64_t Divergences() const { return divergences_; }
+  int64_t ClockIndex() const { return clock_index_; }
+  int64_t Polls() const { return polls_; }
+  // Every tone the game's player began, with the poll (counted in Polls) it began at.
+  struct StartedTone {
+    int64_t poll;
+    uint16_t divisor, length;
+    bool operator==(const StartedTone&) const = default;
+  };
+  const std::vector<StartedTone>& TonesStarted() const { return tones_; }
+
+ protected:
+  // Called before a record that moves the clock is taken in (the window's replay keeps pace
+  // here) and after each poll (it hands sounds and frames over there).
+  virtual void BeforeClockMoves(int64_t /*new_index*/) {}
+  virtual void AfterPoll() {}
+
+ private:
+  const Recording& recording_;
+  size_t next_ = 0;
+  uint64_t idle_left_ = 0;
+  int64_t clock_index_;
+  int64_t polls_ = 0;
+  int64_t divergences_ = 0;
+  bool ran_out_ = false;
+  std::vector<StartedTone> tones_;
+};

@@ -1,0 +1,43 @@
+#include "hosts/replay/run_replay.h"
+
+#include <chrono>
+#include <cstdio>
+
+#include "hosts/replay/recording.h"
+#include "hosts/replay/replay_host.h"
+#include "hosts/replay/screen_png.h"
+#include "pc/pit_timer.h"
+
+int RunReplayHeadless(const std::function<int(Host&)>& program, const std::string& path,
+                      const std::string& final_screen) {
+  Recording recording;
+  const std::string problem = ReadRecording(path, &recording);
+  if (!problem.empty()) {
+    std::fprintf(stderr, "zaphive: %s: %s\n", path.c_str(), problem.c_str());
+    return kExitBadRecording;
+  }
+  ReplayHost host(recording);
+  const auto started = std::chrono::steady_clock::now();
+  const int status = program(host);
+  const double real =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  const double played = static_cast<double>(ClockIndexStart(host.ClockIndex()) -
+                                            ClockIndexStart(recording.header.start_clock_index)) /
+                        kNanosPerSecond;
+  std::printf("replayed %.1f s of play in %.3f s (%.0fx)\n", played, real,
+              real > 0 ? played / real : 0.0);
+  std::fflush(stdout);
+  if (!final_screen.empty()) {
+    if (const std::string error = WriteScreenPng(final_screen); !error.empty()) {
+      std::fprintf(stderr, "zaphive: %s\n", error.c_str());
+    }
+  }
+  if (host.RanOut()) {
+    std::fprintf(stderr, "zaphive: %s: the recording ended before the game did\n", path.c_str());
+  }
+  if (host.Divergences() != 0) {
+    std::fprintf(stderr, "zaphive: %s: the game did not follow the recording (%lld times)\n",
+                 path.c_str(), static_cast<long long>(host.Divergences()));
+  }
+  return status;
+}

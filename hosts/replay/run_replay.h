@@ -1,0 +1,15 @@
+// Plays a recording back with no window and no sound, as fast as the processor allows.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "pc/host.h"
+
+// Reads and checks the recording (a bad one: one stderr line, kExitBadRecording, nothing run),
+// runs the program on it and prints one line: the game time played, the real time it took and
+// their ratio. Returns the program's exit status, or kExitRecordingEnded (with a stderr line)
+// when the recording ended before the game did. With final_screen, the screen the game ended on
+// is written there as a PNG.
+int RunReplayHeadless(const std::function<int(Host&)>& program, const std::string& path,
+                      const std::string& final_screen = "");

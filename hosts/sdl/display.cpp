@@ -1,0 +1,311 @@
+#include "hosts/sdl/display.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "hosts/sdl/letterbox.h"
+#include "hosts/sdl/x11_fullscreen.h"
+#include "pc/screen.h"
+
+namespace {
+
+// A GL driver that rasterizes on the processor (Mesa's llvmpipe without a GPU, as under Xvfb)
+// costs about twice what SDL's own software renderer does for this picture.
+bool RasterizesOnTheProcessor(SDL_Renderer* renderer) {
+  SDL_RendererInfo info;
+  if (SDL_GetRendererInfo(renderer, &info) != 0 || std::strncmp(info.name, "opengl", 6) != 0) {
+    return false;
+  }
+  using GetString = const unsigned char* (*)(unsigned int);
+  const auto get_string = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  if (get_string == nullptr) return false;
+  constexpr unsigned int kGlRenderer = 0x1F01;
+  const auto* name = reinterpret_cast<const char*>(get_string(kGlRenderer));
+  return name != nullptr &&
+         (std::strstr(name, "llvmpipe") != nullptr || std::strstr(name, "softpipe") != nullptr ||
+          std::strstr(name, "swrast") != nullptr);
+}
+
+// The largest display's size: no window needs more, and a bare X server grants any size asked.
+WindowSize LargestDisplay() {
+  WindowSize largest = {0, 0};
+  for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
+    SDL_Rect bounds;
+    if (SDL_GetDisplayBounds(i, &bounds) != 0) continue;
+    largest.w = std::max(largest.w, bounds.w);
+    largest.h = std::max(largest.h, bounds.h);
+  }
+  return largest;
+}
+
+}  // namespace
+
+// Runs before the renderer hears of a new size (it was registered first), so a window grown
+// past the bound is shrunk back before any buffer of that size is made.
+int Display::KeepWithinBounds(void* self, SDL_Event* event) {
+  auto* display = static_cast<Display*>(self);
+  if (event->type != SDL_WINDOWEVENT ||
+      event->window.windowID != SDL_GetWindowID(display->window_) ||
+      (event->window.event != SDL_WINDOWEVENT_SIZE_CHANGED &&
+       event->window.event != SDL_WINDOWEVENT_RESIZED)) {
+    return 1;
+  }
+  const WindowSize bounded =
+      BoundedWindowSize(event->window.data1, event->window.data2, display->largest_);
+  if (bounded.w != event->window.data1 || bounded.h != event->window.data2) {
+    SDL_SetWindowSize(display->window_, bounded.w, bounded.h);
+  }
+  return 1;
+}
+
+std::unique_ptr<Display> Display::Open(std::string* error, bool fullscreen) {
+  std::unique_ptr<Display> display(new Display());
+  SDL_Rect desktop = {0, 0, 0, 0};
+  if (SDL_GetDisplayUsableBounds(0, &desktop) != 0) desktop = {0, 0, 0, 0};
+  const WindowSize size = DefaultWindowSize(desktop.w, desktop.h);
+  display->largest_ = LargestDisplay();
+  const bool renderer_named = SDL_getenv("SDL_RENDER_DRIVER") != nullptr;
+  // Otherwise SDL backs the window's surface with a hidden GL framebuffer, on the processor
+  // where there is no GPU.
+  if (!renderer_named) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  display->window_ =
+      SDL_CreateWindow("ZAPHIVE", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.w, size.h,
+                       SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
+                           (fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
+  if (display->window_ == nullptr) {
+    *error = SDL_GetError();
+    return nullptr;
+  }
+  SDL_AddEventWatch(KeepWithinBounds, display.get());
+  display->watching_ = true;
+  bool on_surface = false;
+  if (!renderer_named) {
+    const SDL_Surface* surface = SDL_GetWindowSurface(display->window_);
+    on_surface = surface != nullptr && surface->format->BytesPerPixel == 4;
+  }
+  if (!on_surface && !display->OpenRenderer(error)) return nullptr;
+  if (display->largest_.w > 0 && display->largest_.h > 0) {
+    SDL_SetWindowMaximumSize(display->window_, display->largest_.w, display->largest_.h);
+  }
+  SDL_ShowCursor(SDL_DISABLE);
+  if (fullscreen) {
+    // Leaving full screen returns to the window the game opens by default.
+    display->windowed_ = {desktop.x + std::max(0, desktop.w - size.w) / 2,
+                          desktop.y + std::max(0, desktop.h - size.h) / 2, size.w, size.h};
+    display->MatchWindowToSdl();
+  }
+  display->Show(Frame{});
+  return display;
+}
+
+// SDL's renderer, where the window has no surface of its own to draw on or one is named.
+bool Display::OpenRenderer(std::string* error) {
+  renderer_ = SDL_CreateRenderer(window_, -1, 0);
+  if (renderer_ != nullptr && SDL_getenv("SDL_RENDER_DRIVER") == nullptr &&
+      RasterizesOnTheProcessor(renderer_)) {
+    SDL_DestroyRenderer(renderer_);
+    // The software renderer's frame then goes to X as an image of the window's size as SDL
+    // knows it, not through that same GL driver, which sizes its buffers after the X window
+    // itself: on a bare X server that is whatever size another client asked for.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, 0);
+  }
+  if (renderer_ == nullptr) {
+    *error = SDL_GetError();
+    return false;
+  }
+  targets_ = SDL_RenderTargetSupported(renderer_);
+  SDL_RendererInfo info;
+  if (SDL_GetRendererInfo(renderer_, &info) == 0) {
+    largest_ = LimitWindowSize(largest_, info.max_texture_width, info.max_texture_height);
+  }
+  return true;
+}
+
+Display::~Display() {
+  if (watching_) SDL_DelEventWatch(KeepWithinBounds, this);
+  if (sharp_ != nullptr) SDL_DestroyTexture(sharp_);
+  if (screen_ != nullptr) SDL_DestroyTexture(screen_);
+  if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
+  if (window_ != nullptr) {
+    X11Settle(window_);
+    SDL_DestroyWindow(window_);
+  }
+}
+
+bool Display::Prepare(int width, int height, int scaled_w, int scaled_h) {
+  if (screen_ == nullptr || screen_w_ != width || screen_h_ != height) {
+    if (screen_ != nullptr) SDL_DestroyTexture(screen_);
+    screen_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                width, height);
+    if (screen_ == nullptr) return false;
+    SDL_SetTextureScaleMode(screen_, SDL_ScaleModeNearest);
+    screen_w_ = width, screen_h_ = height;
+  }
+  if (!targets_) return true;
+  if (sharp_ == nullptr || sharp_w_ != scaled_w || sharp_h_ != scaled_h) {
+    if (sharp_ != nullptr) SDL_DestroyTexture(sharp_);
+    sharp_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                               scaled_w, scaled_h);
+    // Without the intermediate the picture is still right, only less smooth.
+    if (sharp_ == nullptr)
+      targets_ = false;
+    else
+      SDL_SetTextureScaleMode(sharp_, SDL_ScaleModeLinear);
+    sharp_w_ = scaled_w, sharp_h_ = scaled_h;
+  }
+  return true;
+}
+
+void Display::Show(const Frame& frame, const Frame* shown) {
+  if (renderer_ != nullptr) {
+    ShowOnRenderer(frame);
+  } else {
+    ShowOnSurface(frame, shown);
+  }
+}
+
+void Display::ShowOnSurface(const Frame& frame, const Frame* shown) {
+  SDL_Surface* surface = SDL_GetWindowSurface(window_);
+  if (surface == nullptr || surface->format->BytesPerPixel != 4) return;
+  const bool graphics = frame.mode != ScreenMode::Text && frame.width > 0 && frame.height > 0;
+  const Letterbox fit = FitLetterbox(surface->w, surface->h, frame.width, frame.height);
+  bool whole = shown == nullptr || shown->mode != frame.mode || shown->width != frame.width ||
+               shown->height != frame.height;
+  if (surface != surface_ || surface->w != surface_w_ || surface->h != surface_h_ ||
+      scaled_screen_w_ != frame.width || scaled_screen_h_ != frame.height ||
+      scaler_.Box() != fit.box) {
+    uint32_t palette[16];
+    for (int i = 0; i < 16; ++i) {
+      const uint32_t rgb = kPaletteRgb[i];
+      palette[i] = SDL_MapRGB(surface->format, rgb >> 16, (rgb >> 8) & 0xFF, rgb & 0xFF);
+    }
+    scaler_.Configure(frame.width, frame.height, surface->w, surface->h, fit.box, palette,
+                      SDL_MapRGB(surface->format, 0, 0, 0));
+    surface_ = surface;
+    surface_w_ = surface->w, surface_h_ = surface->h;
+    scaled_screen_w_ = frame.width, scaled_screen_h_ = frame.height;
+    whole = true;
+  }
+  if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
+  std::vector<SDL_Rect> rects;
+  if (!graphics || fit.box.w <= 0) {
+    SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+    whole = true;
+  } else if (whole) {
+    scaler_.DrawBars(surface->pixels, surface->pitch);
+    scaler_.DrawRows(frame.pixels.data(), 0, frame.height, surface->pixels, surface->pitch);
+  } else {
+    // Runs of changed rows, each drawn and sent on as one rectangle.
+    const uint8_t* now = frame.pixels.data();
+    const uint8_t* before = shown->pixels.data();
+    const size_t row = static_cast<size_t>(frame.width);
+    for (int y = 0; y < frame.height;) {
+      if (std::memcmp(now + y * row, before + y * row, row) == 0) {
+        ++y;
+        continue;
+      }
+      int end = y + 1;
+      while (end < frame.height && std::memcmp(now + end * row, before + end * row, row) != 0) {
+        ++end;
+      }
+      const RowSpan span = scaler_.DrawRows(now, y, end, surface->pixels, surface->pitch);
+      if (span.last > span.first) {
+        rects.push_back({fit.box.x, span.first, fit.box.w, span.last - span.first});
+      }
+      y = end;
+    }
+  }
+  if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+  if (whole) {
+    SDL_UpdateWindowSurface(window_);
+  } else if (!rects.empty()) {
+    SDL_UpdateWindowSurfaceRects(window_, rects.data(), static_cast<int>(rects.size()));
+  }
+}
+
+void Display::ShowOnRenderer(const Frame& frame) {
+  SDL_SetRenderTarget(renderer_, nullptr);
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  SDL_RenderClear(renderer_);
+  int drawable_w = 0, drawable_h = 0;
+  SDL_GetRendererOutputSize(renderer_, &drawable_w, &drawable_h);
+  const bool graphics = frame.mode != ScreenMode::Text && frame.width > 0 && frame.height > 0;
+  const Letterbox fit = FitLetterbox(drawable_w, drawable_h, frame.width, frame.height);
+  if (graphics && fit.box.w > 0 &&
+      Prepare(frame.width, frame.height, frame.width * fit.scale_x, frame.height * fit.scale_y)) {
+    void* texels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(screen_, nullptr, &texels, &pitch) == 0) {
+      for (int y = 0; y < frame.height; ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(texels) + y * pitch);
+        const uint8_t* source = frame.pixels.data() + y * frame.width;
+        for (int x = 0; x < frame.width; ++x) row[x] = 0xFF000000u | kPaletteRgb[source[x] & 15];
+      }
+      SDL_UnlockTexture(screen_);
+    }
+    const SDL_Rect box = {fit.box.x, fit.box.y, fit.box.w, fit.box.h};
+    if (targets_) {
+      SDL_SetRenderTarget(renderer_, sharp_);
+      SDL_RenderCopy(renderer_, screen_, nullptr, nullptr);
+      SDL_SetRenderTarget(renderer_, nullptr);
+      SDL_RenderCopy(renderer_, sharp_, nullptr, &box);
+    } else {
+      SDL_RenderCopy(renderer_, screen_, nullptr, &box);
+    }
+  }
+  SDL_RenderPresent(renderer_);
+}
+
+void Display::ToggleFullscreen() {
+  const bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+  if (!full) {
+    SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+    SDL_GetWindowSize(window_, &windowed_.w, &windowed_.h);
+  }
+  SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  MatchWindowToSdl();
+}
+
+void Display::MatchWindowToSdl() {
+  if (!X11WithoutWindowManager(window_)) return;
+  // With nobody to grant SDL's request, the window is given the place it asked for here.
+  SDL_Rect place = windowed_;
+  if (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) {
+    const int index = SDL_GetWindowDisplayIndex(window_);
+    if (index < 0 || SDL_GetDisplayBounds(index, &place) != 0) return;
+  }
+  if (place.w > 0 && place.h > 0) X11MoveResize(window_, place.x, place.y, place.w, place.h);
+}
+
+bool Display::HasFocus() const {
+  return SDL_GetWindowFlags(window_) & SDL_WINDOW_INPUT_FOCUS;
+}
+
+void Display::DrawableSize(int* w, int* h) const {
+  if (renderer_ != nullptr) {
+    SDL_GetRendererOutputSize(renderer_, w, h);
+  } else {
+    SDL_GetWindowSizeInPixels(window_, w, h);
+  }
+}
+
+WindowBox Display::PictureBox() const {
+  int drawable_w = 0, drawable_h = 0, window_w = 0, window_h = 0;
+  DrawableSize(&drawable_w, &drawable_h);
+  SDL_GetWindowSize(window_, &window_w, &window_h);
+  const Letterbox fit = FitLetterbox(drawable_w, drawable_h, 4, 3);
+  return BoxInWindow(fit.box, drawable_w, drawable_h, window_w, window_h);
+}
+
+double Display::RefreshPeriodMs() const {
+  SDL_DisplayMode mode;
+  const int index = SDL_GetWindowDisplayIndex(window_);
+  if (index >= 0 && SDL_GetCurrentDisplayMode(index, &mode) == 0 && mode.refresh_rate >= 24) {
+    return 1000.0 / mode.refresh_rate;
+  }
+  return 1000.0 / 60;
+}

@@ -1,0 +1,74 @@
+#include "hosts/sdl/input_router.h"
+
+#include "hosts/sdl/cp437.h"
+#include "hosts/sdl/key_translation.h"
+
+void InputRouter::PostAt(HostEvent event, int window_x, int window_y) {
+  WindowInput input;
+  input.event = event;
+  if (warped_to_ && *warped_to_ == WindowPoint{window_x, window_y}) {
+    // Our own warp's echo: the driver already holds the game's exact place.
+    if (event.kind == HostEvent::Kind::kPointer) return;
+  } else {
+    warped_to_.reset();
+    input.at_point = true;
+    input.window_x = window_x;
+    input.window_y = window_y;
+    input.box = display_.PictureBox();
+  }
+  link_.Post(input);
+}
+
+void InputRouter::Handle(const SDL_Event& event) {
+  switch (event.type) {
+    case SDL_MOUSEMOTION:
+      // The last motion before the pointer leaves carries the place where it left, outside the
+      // window, so the driver clamps at the edge it crossed. (SDL's global mouse state is no
+      // help there: on X11 it is cached and misses warped pointers.)
+      PostAt(HostEvent::Pointer(0, 0), event.motion.x, event.motion.y);
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+      const int button = event.button.button == SDL_BUTTON_LEFT    ? 0
+                         : event.button.button == SDL_BUTTON_RIGHT ? 1
+                                                                   : -1;
+      if (button < 0) return;
+      PostAt(HostEvent::Button(button, event.type == SDL_MOUSEBUTTONDOWN), event.button.x,
+             event.button.y);
+      break;
+    }
+    case SDL_KEYDOWN: {
+      const SDL_Keysym& key = event.key.keysym;
+      if (IsFullscreenToggle(key.sym, key.mod)) {
+        if (!event.key.repeat) display_.ToggleFullscreen();
+        return;
+      }
+      link_.Post(HostEvent::KeyDown());
+      key_went_down_ = true;
+      if (const auto stroke = KeystrokeForKey(key.sym, key.scancode, key.mod)) {
+        link_.Post(HostEvent::Key(*stroke));
+      }
+      break;
+    }
+    case SDL_TEXTINPUT:
+      // A key SDL cannot name (no scan code, such as one borrowed for a character missing from
+      // the keymap) sends its text alone; it still went down.
+      if (!key_went_down_) link_.Post(HostEvent::KeyDown());
+      key_went_down_ = false;
+      for (const char c : Utf8ToCp437(event.text.text)) {
+        link_.Post(HostEvent::Key({static_cast<uint8_t>(c), 0}));
+      }
+      break;
+    default:
+      return;
+  }
+}
+
+void InputRouter::ApplyWarp() {
+  const std::optional<PointerWarp> warp = link_.TakeWarp();
+  if (!warp || !display_.HasFocus()) return;
+  const WindowPoint p =
+      DriverToWindow(warp->x, warp->y, display_.PictureBox(), warp->max_x, warp->max_y);
+  warped_to_ = p;
+  SDL_WarpMouseInWindow(display_.Window(), p.x, p.y);
+}

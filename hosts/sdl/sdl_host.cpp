@@ -1,0 +1,127 @@
+#include "hosts/sdl/sdl_host.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <csignal>
+
+#include "hosts/sdl/speaker.h"
+#include "pc/mouse_driver.h"
+#include "pc/pit_timer.h"
+#include "pc/program_end.h"
+#include "pc/screen.h"
+#include "pc/tones.h"
+
+namespace {
+
+std::atomic<bool> g_quit_signalled{false};
+static_assert(std::atomic<bool>::is_always_lock_free, "the signal handler needs a lock-free flag");
+
+void OnQuitSignal(int) {
+  g_quit_signalled.store(true);
+}
+
+// The game can tell instants apart only by their clock step: report each as its step's start,
+// so that a recording needs to hold only the steps.
+int64_t SeenNanos(int64_t nanos) {
+  return ClockIndexStart(ClockIndex(nanos));
+}
+
+}  // namespace
+
+void InstallQuitSignals() {
+  struct sigaction action = {};
+  action.sa_handler = OnQuitSignal;
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGINT, &action, nullptr);
+  sigaction(SIGTERM, &action, nullptr);
+}
+
+bool QuitSignalled() {
+  return g_quit_signalled.load();
+}
+
+SdlHost::SdlHost(WindowLink& link, RecordingWriter* recorder, bool interactive)
+    : link_(link),
+      recorder_(recorder),
+      interactive_(interactive),
+      local_nanos_(SeenNanos(clock_.Nanos())) {}
+
+RecordingHeader SdlHost::Header() const {
+  return RecordingHeader{interactive_, ClockIndex(local_nanos_)};
+}
+
+std::chrono::steady_clock::time_point SdlHost::NextChange() const {
+  const auto now = std::chrono::steady_clock::now();
+  const int64_t local = clock_.Nanos();
+  // Both clocks run on the monotonic clock, so the step's distance is the same on either.
+  int64_t wait = ClockIndexStart(ClockIndex(local) + 1) - local;
+  if (Tones().TimerRunning()) wait = std::min(wait, NanosToNextSpeakerTick());
+  return now + std::chrono::nanoseconds(std::max<int64_t>(wait, 0));
+}
+
+void SdlHost::Poll() {
+  link_.Publish(CurrentScreen());
+  SendToneCommands();
+  // Input still waiting from a burst is served at once.
+  if (polls_before_rest_ > 0) {
+    --polls_before_rest_;
+  } else if (waiting_.empty() && !link_.QuitRequested() && !QuitSignalled()) {
+    link_.RestUntil(NextChange());
+  }
+
+  PollRecord poll;
+  const int64_t previous_nanos = local_nanos_;
+  local_nanos_ = SeenNanos(clock_.Nanos());
+  poll.clock_index = ClockIndex(local_nanos_);
+  poll.tone_ticks = RunToneTicks(TakeSpeakerTicks());
+  for (WindowInput& in : link_.TakeInput()) waiting_.push_back(in);
+  ToHostEvents(TakeOneStroke(), &poll.events);
+  if (link_.QuitRequested() || QuitSignalled()) poll.events.push_back(HostEvent::Close());
+  if (poll.clock_index != ClockIndex(previous_nanos) || poll.tone_ticks > 0 ||
+      !poll.events.empty()) {
+    polls_before_rest_ = kPollsAfterChange;
+  }
+  if (recorder_ != nullptr) recorder_->Poll(poll);
+  for (const HostEvent& e : poll.events) ApplyHostEvent(e);
+}
+
+std::vector<WindowInput> SdlHost::TakeOneStroke() {
+  // Keys and presses reach the PC one a poll, as they came: a burst the window thread took in at
+  // once (a busy machine, a paste) must not fill the keyboard buffer or the press count faster
+  // than the game, polling many times between keys, could ever have read them.
+  std::vector<WindowInput> taken;
+  while (!waiting_.empty()) {
+    taken.push_back(waiting_.front());
+    waiting_.pop_front();
+    const HostEvent& e = taken.back().event;
+    if (e.kind == HostEvent::Kind::kKey || (e.kind == HostEvent::Kind::kButton && e.down)) break;
+  }
+  return taken;
+}
+
+void SdlHost::WarpPointer(int x, int y) {
+  link_.Warp({x, y, Mouse().MaxX(), Mouse().MaxY()});
+}
+
+SdlReplayHost::SdlReplayHost(WindowLink& link, const Recording& recording)
+    : ReplayHost(recording),
+      link_(link),
+      start_nanos_(ClockIndexStart(recording.header.start_clock_index)),
+      started_(std::chrono::steady_clock::now()) {}
+
+void SdlReplayHost::BeforeClockMoves(int64_t new_index) {
+  // The recorded clock sets the pace: wait for the moment the step began when it was played.
+  const auto due = started_ + std::chrono::nanoseconds(ClockIndexStart(new_index) - start_nanos_);
+  link_.Publish(CurrentScreen());
+  while (std::chrono::steady_clock::now() < due && !link_.QuitRequested() && !QuitSignalled()) {
+    link_.RestUntil(due);
+  }
+}
+
+void SdlReplayHost::AfterPoll() {
+  link_.Publish(CurrentScreen());
+  SendToneCommands();
+  link_.TakeInput();  // the recording plays; the window's input does not count
+  if (link_.QuitRequested() || QuitSignalled()) throw ProgramEnd{0, 0};
+}

@@ -1,0 +1,76 @@
+// The real PC on Linux: the game's Host, living on the game's thread. At each poll it takes in,
+// in one place, everything the game can observe from outside: the time of day, the tone timer's
+// ticks and the window's input, and can write all of it to a recording. A replay host in the
+// window takes the same things from a recording instead.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/command_line.h"
+#include "hosts/replay/recording.h"
+#include "hosts/replay/replay_host.h"
+#include "hosts/sdl/local_clock.h"
+#include "hosts/sdl/window_link.h"
+#include "pc/host.h"
+
+class SdlHost final : public Host {
+ public:
+  // The game sees what a poll brought only as it goes on, perhaps past another poll or two of
+  // the same pass: so many polls after a change do not rest.
+  static constexpr int kPollsAfterChange = 16;
+
+  // recorder: where every poll is written, or null.
+  SdlHost(WindowLink& link, RecordingWriter* recorder, bool interactive);
+
+  // The time of the last poll, as the first nanosecond of its clock step.
+  int64_t LocalNanos() override { return local_nanos_; }
+  // Hands a changed screen to the window, sleeps until something the game can see may change
+  // (the clock's next step, the tone timer's next tick while it runs, input, the end), then takes
+  // in the clock, the tone ticks and the input.
+  void Poll() override;
+  void WarpPointer(int x, int y) override;
+  bool Interactive() override { return interactive_; }
+
+  // The header a recording of this host starts with.
+  RecordingHeader Header() const;
+
+ private:
+  std::chrono::steady_clock::time_point NextChange() const;
+  std::vector<WindowInput> TakeOneStroke();
+
+  WindowLink& link_;
+  RecordingWriter* recorder_;
+  bool interactive_;
+  LocalClock clock_;
+  int64_t local_nanos_;
+  std::deque<WindowInput> waiting_;  // taken from the window, not yet given to the PC
+  int polls_before_rest_ = 0;
+};
+
+// Plays a recording in the window at its own pace, with its sounds.
+class SdlReplayHost final : public ReplayHost {
+ public:
+  SdlReplayHost(WindowLink& link, const Recording& recording);
+
+ private:
+  void BeforeClockMoves(int64_t new_index) override;
+  void AfterPoll() override;
+
+  WindowLink& link_;
+  int64_t start_nanos_;
+  std::chrono::steady_clock::time_point started_;
+};
+
+// A SIGINT or SIGTERM ends the program as closing the window does.
+void InstallQuitSignals();
+bool QuitSignalled();
+
+// Opens the window and the speaker, runs the program on its own thread while this thread shows
+// the screen and feeds it input, then releases everything. Returns the program's exit status,
+// or 1 with one line on stderr when no window can be opened.
+int RunOnSdl(const std::function<int(Host&)>& program, const SdlRunOptions& options = {});

@@ -1,0 +1,103 @@
+#include "hosts/sdl/window_link.h"
+
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+#include <cstdint>
+
+#include "pc/mouse_driver.h"
+
+WindowLink::WindowLink() : window_wake_fd_(eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)) {}
+
+WindowLink::~WindowLink() {
+  if (window_wake_fd_ >= 0) close(window_wake_fd_);
+}
+
+void WindowLink::Post(const WindowInput& input) {
+  {
+    std::lock_guard lock(mutex_);
+    input_.push_back(input);
+  }
+  Wake();
+}
+
+void WindowLink::Post(const HostEvent& event) {
+  WindowInput input;
+  input.event = event;
+  Post(input);
+}
+
+void WindowLink::RequestQuit() {
+  quit_.store(true);
+  Wake();
+  WakeWindow();
+}
+
+void WindowLink::WakeWindow() {
+  const uint64_t one = 1;
+  // A full counter is still readable, which is all the sleeper needs.
+  if (window_wake_fd_ >= 0 && write(window_wake_fd_, &one, sizeof one) < 0) return;
+}
+
+void WindowLink::ClearWindowWake() {
+  uint64_t count;
+  if (window_wake_fd_ >= 0 && read(window_wake_fd_, &count, sizeof count) < 0) return;
+}
+
+void WindowLink::Publish(const Screen& screen) {
+  if (frames_.PublishIfChanged(screen)) WakeWindow();
+}
+
+bool WindowLink::QuitRequested() const {
+  return quit_.load();
+}
+
+std::optional<PointerWarp> WindowLink::TakeWarp() {
+  std::lock_guard lock(mutex_);
+  std::optional<PointerWarp> warp = warp_;
+  warp_.reset();
+  return warp;
+}
+
+std::vector<WindowInput> WindowLink::TakeInput() {
+  std::vector<WindowInput> taken;
+  std::lock_guard lock(mutex_);
+  taken.swap(input_);
+  return taken;
+}
+
+void WindowLink::Warp(const PointerWarp& warp) {
+  {
+    std::lock_guard lock(mutex_);
+    warp_ = warp;
+  }
+  WakeWindow();
+}
+
+void WindowLink::RestUntil(std::chrono::steady_clock::time_point until) {
+  std::unique_lock lock(mutex_);
+  wake_cv_.wait_until(lock, until, [&] { return woken_; });
+  woken_ = false;
+}
+
+void WindowLink::Wake() {
+  {
+    std::lock_guard lock(mutex_);
+    woken_ = true;
+  }
+  wake_cv_.notify_one();
+}
+
+void ToHostEvents(const std::vector<WindowInput>& input, std::vector<HostEvent>* out) {
+  const MouseDriver& mouse = Mouse();
+  for (const WindowInput& in : input) {
+    if (in.at_point) {
+      const DriverPoint p =
+          WindowToDriver(in.window_x, in.window_y, in.box, mouse.MaxX(), mouse.MaxY());
+      // The driver keeps only the latest place: moves with nothing between them are one.
+      if (!out->empty() && out->back().kind == HostEvent::Kind::kPointer) out->pop_back();
+      out->push_back(HostEvent::Pointer(p.x, p.y));
+    }
+    if (in.event.kind != HostEvent::Kind::kPointer) out->push_back(in.event);
+  }
+}

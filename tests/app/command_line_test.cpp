@@ -1,0 +1,235 @@
+// The program's options, the player's folder of the installed command, and the window's bound.
+#include "app/command_line.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "app/player_folder.h"
+#include "hosts/sdl/letterbox.h"
+#include "tests/support/x_session.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Action = CommandLine::Action;
+
+struct LineCase {
+  std::vector<std::string> arguments;
+  Action action;
+  bool fullscreen = false;
+  bool sound = true;
+  std::string installed = "";
+  std::string error = "";
+};
+
+TEST(CommandLine, ReadsEveryOptionAndRefusesWhatItDoesNotKnow) {
+  const LineCase cases[] = {
+      {{}, Action::Play},
+      {{"--fullscreen"}, Action::Play, true},
+      {{"--window"}, Action::Play, false},
+      // The last of the two wins.
+      {{"--fullscreen", "--window"}, Action::Play, false},
+      {{"--window", "--fullscreen"}, Action::Play, true},
+      {{"--nosound"}, Action::Play, false, false},
+      {{"--nosound", "--fullscreen"}, Action::Play, true, false},
+      {{"--installed", "/usr/share/zaphive"}, Action::Play, false, true, "/usr/share/zaphive"},
+      {{"--installed=/opt/z", "--nosound"}, Action::Play, false, false, "/opt/z"},
+      // Help and version answer whatever else is on the line.
+      {{"--help"}, Action::Help},
+      {{"-h"}, Action::Help},
+      {{"--installed", "/p", "--help"}, Action::Help, false, true, "/p"},
+      {{"--version"}, Action::Version},
+      {{"--fullscreen", "--version", "--bogus"}, Action::Version, true},
+      {{"--bogus"}, Action::UsageError, false, true, "", "unknown option '--bogus'"},
+      {{"-f"}, Action::UsageError, false, true, "", "unknown option '-f'"},
+      {{"--nosound=1"}, Action::UsageError, false, false, "", "unknown option '--nosound=1'"},
+      {{"game.bas"}, Action::UsageError, false, true, "", "unexpected argument 'game.bas'"},
+      {{"--installed"}, Action::UsageError, false, true, "", "option '--installed' needs a folder"},
+      {{"--installed="},
+       Action::UsageError,
+       false,
+       true,
+       "",
+       "option '--installed' needs a folder"},
+  };
+  for (const LineCase& c : cases) {
+    std::string shown;
+    for (const std::string& a : c.arguments) shown += a + " ";
+    SCOPED_TRACE(shown);
+    const CommandLine line = ParseCommandLine(c.arguments);
+    EXPECT_EQ(line.action, c.action);
+    EXPECT_EQ(line.error, c.error);
+    if (c.action == Action::UsageError) continue;
+    EXPECT_EQ(line.options.fullscreen, c.fullscreen);
+    EXPECT_EQ(line.options.sound, c.sound);
+    EXPECT_EQ(line.options.installed_pictures, c.installed);
+  }
+}
+
+TEST(CommandLine, ReadsTheRecordingOptions) {
+  const struct {
+    std::vector<std::string> arguments;
+    Action action;
+    std::string record, replay, final_screen;
+    bool headless;
+    std::string error;
+  } cases[] = {
+      {{"--record", "a.zaprec"}, Action::Play, "a.zaprec", "", "", false, ""},
+      {{"--replay", "b", "--headless"}, Action::Play, "", "b", "", true, ""},
+      {{"--replay", "b", "--headless", "--final-screen", "s.png"},
+       Action::Play,
+       "",
+       "b",
+       "s.png",
+       true,
+       ""},
+      {{"--headless"}, Action::UsageError, "", "", "", true, "--headless goes with --replay FILE"},
+      {{"--record"}, Action::UsageError, "", "", "", false, "option '--record' needs a file"},
+      {{"--replay"}, Action::UsageError, "", "", "", false, "option '--replay' needs a file"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.arguments[0]);
+    const CommandLine line = ParseCommandLine(c.arguments);
+    EXPECT_EQ(line.action, c.action);
+    EXPECT_EQ(line.error, c.error);
+    if (c.action == Action::UsageError) continue;
+    EXPECT_EQ(line.options.record, c.record);
+    EXPECT_EQ(line.options.replay, c.replay);
+    EXPECT_EQ(line.final_screen, c.final_screen);
+    EXPECT_EQ(line.options.headless, c.headless);
+  }
+}
+
+TEST(CommandLine, AnchoringMakesTheNamedFilesAbsolute) {
+  CommandLine line = ParseCommandLine({"--record", "games/a.zaprec", "--installed", "/p"});
+  AnchorPaths(&line);
+  EXPECT_EQ(line.options.record, (std::filesystem::current_path() / "games/a.zaprec").string());
+  EXPECT_EQ(line.options.replay, "");
+  EXPECT_EQ(line.options.installed_pictures, "/p");
+}
+
+const std::string kZaphive = ZAP_BINARY_DIR "/zaphive";
+
+TEST(CommandLine, TheProgramAnswersHelpAndVersionOnStdoutAndAnUnknownOptionWithTwo) {
+  const struct {
+    std::vector<std::string> arguments;
+    int status;
+    bool usage_on_stdout, usage_on_stderr;
+  } cases[] = {
+      {{"--help"}, 0, true, false},
+      {{"--version"}, 0, false, false},
+      {{"--what"}, 2, false, true},
+      {{"extra"}, 2, false, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.arguments[0]);
+    std::vector<std::string> argv = {kZaphive};
+    argv.insert(argv.end(), c.arguments.begin(), c.arguments.end());
+    // No display at all: these must answer without opening a window.
+    Program zaphive(nullptr, argv, "", {"DISPLAY=", "WAYLAND_DISPLAY="});
+    EXPECT_EQ(zaphive.WaitExit(Seconds{30}), c.status);
+    std::string out;
+    for (const std::string& line : zaphive.Lines()) out += line + "\n";
+    const std::string errors = zaphive.Errors();
+    EXPECT_EQ(out.starts_with("Usage: zaphive"), c.usage_on_stdout) << out;
+    EXPECT_EQ(errors.find("Usage: zaphive") != std::string::npos, c.usage_on_stderr) << errors;
+    if (c.arguments[0] == "--version") {
+      EXPECT_TRUE(out.starts_with("zaphive ")) << out;
+      EXPECT_EQ(out.find("unknown"), std::string::npos) << out;
+    }
+    if (c.status == 2) {
+      EXPECT_TRUE(errors.starts_with("zaphive: ")) << errors;
+    } else {
+      EXPECT_EQ(errors, "");
+    }
+  }
+}
+
+TEST(PlayerFolder, FollowsXdgDataHomeOrFallsBackToTheHomeFolder) {
+  EXPECT_EQ(PlayerFolderPath("/data", "/home/p"), "/data/zaphive");
+  EXPECT_EQ(PlayerFolderPath("/data/", "/home/p"), "/data/zaphive");
+  EXPECT_EQ(PlayerFolderPath(nullptr, "/home/p"), "/home/p/.local/share/zaphive");
+  EXPECT_EQ(PlayerFolderPath("", "/home/p"), "/home/p/.local/share/zaphive");
+  // A relative XDG_DATA_HOME is not valid and is ignored.
+  EXPECT_EQ(PlayerFolderPath("relative/data", "/home/p"), "/home/p/.local/share/zaphive");
+  // Without HOME the account's home folder is used.
+  const std::string account = PlayerFolderPath(nullptr, nullptr);
+  EXPECT_TRUE(account.ends_with("/.local/share/zaphive")) << account;
+  EXPECT_EQ(account[0], '/');
+}
+
+TEST(PlayerFolder, LinksTheShippedPicturesKeepsThePlayersOwnAndEntersTheFolder) {
+  TempDir dir;
+  const fs::path shipped = fs::path(dir.Path()) / "share";
+  const fs::path moved = fs::path(dir.Path()) / "old-share";
+  fs::create_directories(shipped);
+  for (const char* name : {"AIM.TNT", "BEE.TNT", "GUY3.TNT", "README"}) {
+    std::ofstream(shipped / name) << name;
+  }
+  const fs::path folder = fs::path(dir.Path()) / "data/deeper/zaphive";
+  // An earlier install elsewhere left a link; the player drew a bee of their own.
+  fs::create_directories(folder);
+  fs::create_symlink(moved / "AIM.TNT", folder / "AIM.TNT");
+  std::ofstream(folder / "BEE.TNT") << "mine";
+  std::ofstream(folder / "BEEHIGH.SCR") << "record";
+
+  const fs::path before = fs::current_path();
+  ASSERT_EQ(EnterPlayerFolder(folder.string(), shipped.string()), "");
+  const fs::path entered = fs::current_path();
+  fs::current_path(before);
+  EXPECT_EQ(entered, fs::canonical(folder));
+
+  EXPECT_TRUE(fs::is_symlink(folder / "AIM.TNT"));
+  EXPECT_EQ(fs::read_symlink(folder / "AIM.TNT"), shipped / "AIM.TNT");
+  EXPECT_FALSE(fs::is_symlink(folder / "BEE.TNT"));
+  EXPECT_EQ(fs::file_size(folder / "BEE.TNT"), 4u);
+  EXPECT_EQ(fs::read_symlink(folder / "GUY3.TNT"), shipped / "GUY3.TNT");
+  EXPECT_FALSE(fs::exists(folder / "README"));
+  EXPECT_EQ(fs::file_size(folder / "BEEHIGH.SCR"), 6u);
+  // A second start changes nothing.
+  ASSERT_EQ(EnterPlayerFolder(folder.string(), shipped.string()), "");
+  fs::current_path(before);
+  EXPECT_EQ(fs::read_symlink(folder / "AIM.TNT"), shipped / "AIM.TNT");
+}
+
+TEST(PlayerFolder, SaysWhyWhenTheFolderCannotBeMade) {
+  TempDir dir;
+  const fs::path blocker = fs::path(dir.Path()) / "file";
+  std::ofstream(blocker) << "x";
+  const std::string error = EnterPlayerFolder((blocker / "zaphive").string(), dir.Path());
+  EXPECT_TRUE(error.starts_with("cannot make the folder ")) << error;
+  EXPECT_EQ(error.find('\n'), std::string::npos);
+}
+
+TEST(WindowBound, TheLargestDisplayLoweredToTheLargestTexture) {
+  const struct {
+    WindowSize bound;
+    int texture_w, texture_h;
+    WindowSize expected;
+  } limits[] = {
+      {{1920, 1080}, 0, 0, {1920, 1080}},  // the software renderer has no limit
+      {{1920, 1080}, 16384, 16384, {1920, 1080}},
+      {{7680, 4320}, 4096, 4096, {4096, 4096}},
+      {{0, 0}, 8192, 8192, {8192, 8192}},  // no display size known
+      {{0, 0}, 0, 0, {0, 0}},
+  };
+  for (const auto& c : limits) {
+    EXPECT_EQ(LimitWindowSize(c.bound, c.texture_w, c.texture_h), c.expected);
+  }
+  const struct {
+    int w, h;
+    WindowSize bound, expected;
+  } sizes[] = {
+      {960, 720, {1280, 1024}, {960, 720}},     {16384, 12288, {1280, 1024}, {1280, 1024}},
+      {16384, 300, {1280, 1024}, {1280, 300}},  {200, 12288, {1280, 1024}, {200, 1024}},
+      {1280, 1024, {1280, 1024}, {1280, 1024}}, {16384, 12288, {0, 0}, {16384, 12288}},
+  };
+  for (const auto& c : sizes) {
+    EXPECT_EQ(BoundedWindowSize(c.w, c.h, c.bound), c.expected) << c.w << "x" << c.h;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,162 @@
+// What `cmake --install` puts where, checked by the desktop's own validators, and the Debian
+// package CPack makes from the same rules.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+#include "tests/support/installed_tree.h"
+#include "tools/png/indexed_png.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const char* const kPictures[] = {"AIM.TNT", "BEE.TNT",  "BEE1.TNT", "BEE2.TNT", "BEE3.TNT",
+                                 "POW.TNT", "GUY2.TNT", "GUY3.TNT", "STUNG.TNT"};
+const int kIconSizes[] = {16, 32, 48, 64, 128, 256};
+
+std::string Contents(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+}
+
+class Installed : public testing::Test {
+ protected:
+  static void SetUpTestSuite() { tree_ = new InstalledTree(); }
+  static void TearDownTestSuite() {
+    delete tree_;
+    tree_ = nullptr;
+  }
+  void SetUp() override { ASSERT_TRUE(tree_->Ok()) << tree_->Log(); }
+  static InstalledTree* tree_;
+};
+InstalledTree* Installed::tree_ = nullptr;
+
+TEST_F(Installed, PutsTheCommandsTheProgramAndThePicturesInTheirPlaces) {
+  const InstalledTree& t = *tree_;
+  for (const char* program : {"bin/zaphive", "bin/tntpic", "libexec/zaphive/zaphive"}) {
+    EXPECT_EQ(access((t / program).c_str(), X_OK), 0) << program;
+  }
+  for (const char* picture : kPictures) {
+    SCOPED_TRACE(picture);
+    const std::string installed = Contents(t / "share/zaphive/" + picture);
+    EXPECT_FALSE(installed.empty());
+    EXPECT_EQ(installed, Contents(std::string(ZAP_BINARY_DIR "/") + picture));
+  }
+  std::vector<std::string> shipped;
+  for (const auto& entry : fs::directory_iterator(t / "share/zaphive")) {
+    shipped.push_back(entry.path().filename());
+  }
+  EXPECT_EQ(shipped.size(), std::size(kPictures));
+}
+
+TEST_F(Installed, TheDesktopEntryPassesItsValidatorAndStartsTheCommand) {
+  const std::string entry = *tree_ / "share/applications/org.example.zaphive.desktop";
+  std::string output;
+  EXPECT_EQ(Shell("desktop-file-validate " + Quoted(entry), &output), 0) << output;
+  EXPECT_EQ(output, "");
+  const std::string text = Contents(entry);
+  EXPECT_NE(text.find("\nExec=zaphive\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("\nCategories=Game;ArcadeGame;\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("\nIcon=zaphive\n"), std::string::npos) << text;
+}
+
+TEST_F(Installed, TheMetadataPassesAppstreamValidationWithAScreenshotAndARelease) {
+  const std::string metadata = *tree_ / "share/metainfo/org.example.zaphive.metainfo.xml";
+  std::string output;
+  EXPECT_EQ(Shell("appstreamcli validate --no-net --pedantic " + Quoted(metadata), &output), 0)
+      << output;
+  EXPECT_NE(output.find("Validation was successful"), std::string::npos) << output;
+  const std::string text = Contents(metadata);
+  EXPECT_NE(text.find("<screenshot type=\"default\">"), std::string::npos);
+  EXPECT_NE(text.find("<release version=\""), std::string::npos);
+  EXPECT_NE(text.find("org.example.zaphive.desktop</launchable>"), std::string::npos);
+}
+
+TEST_F(Installed, TheManPageRendersWithoutAWarning) {
+  const std::string page = *tree_ / "share/man/man6/zaphive.6";
+  std::string output;
+  EXPECT_EQ(Shell("groff -ww -z -man " + Quoted(page), &output), 0) << output;
+  EXPECT_EQ(output, "");
+  EXPECT_EQ(Shell("MANWIDTH=80 man -l " + Quoted(page) + " 2>&1 >/dev/null", &output), 0);
+  EXPECT_EQ(output, "");
+  // Bold and underlined words come overstruck; the sed takes the overstriking out.
+  ASSERT_EQ(Shell("MANWIDTH=80 man -P cat -l " + Quoted(page) + " | sed 's/.\\x08//g'", &output),
+            0);
+  for (const char* part : {"NAME", "HOW TO PLAY", "KEYS", "OPTIONS", "FILES", "EXIT STATUS",
+                           "--fullscreen", "--nosound", "BEEHIGH.SCR", "XDG_DATA_HOME"}) {
+    EXPECT_NE(output.find(part), std::string::npos) << part;
+  }
+}
+
+TEST_F(Installed, TheIconsAreTheBeeEnlargedSharplyAtEverySize) {
+  IndexedImage bee;
+  ASSERT_EQ(ReadIndexedPng(ZAP_SOURCE_DIR "/assets/BEE2.png", &bee), "");
+  for (const int size : kIconSizes) {
+    SCOPED_TRACE(size);
+    const std::string path = *tree_ / ("share/icons/hicolor/" + std::to_string(size) + "x" +
+                                       std::to_string(size) + "/apps/zaphive.png");
+    IndexedImage icon;
+    // The background is see-through; read under it, it is the bee's own black.
+    ASSERT_EQ(ReadIndexedPng(path, &icon, /*nearest=*/true), "");
+    ASSERT_EQ(icon.width, size);
+    ASSERT_EQ(icon.height, size);
+    const int scale = size / 15, left = (size - 15 * scale) / 2;
+    int differing = 0;
+    for (int y = 0; y < size; ++y) {
+      for (int x = 0; x < size; ++x) {
+        const int bx = x - left, by = y - left;
+        const bool inside = bx >= 0 && by >= 0 && bx < 15 * scale && by < 15 * scale;
+        const uint8_t want = inside ? bee.pixels[(by / scale) * 15 + bx / scale] : 0;
+        differing += icon.pixels[y * size + x] != want;
+      }
+    }
+    EXPECT_EQ(differing, 0);
+  }
+  // The see-through colour is really marked: the PNG carries a tRNS chunk.
+  const std::string bytes = Contents(*tree_ / "share/icons/hicolor/32x32/apps/zaphive.png");
+  EXPECT_NE(bytes.find("tRNS"), std::string::npos);
+}
+
+TEST(Package, CpackMakesADebWithTheSameLayoutUnderUsrAndItsLibraryDepends) {
+  TempDir out;
+  std::string output;
+  ASSERT_EQ(Shell("cpack --config " + Quoted(ZAP_BINARY_DIR "/CPackConfig.cmake") + " -G DEB -B " +
+                      Quoted(out.Path()),
+                  &output),
+            0)
+      << output;
+  std::string deb;
+  for (const auto& entry : fs::directory_iterator(out.Path())) {
+    if (entry.path().extension() == ".deb") deb = entry.path();
+  }
+  ASSERT_FALSE(deb.empty()) << output;
+  const std::string name = fs::path(deb).filename();
+  EXPECT_TRUE(name.starts_with("zaphive_")) << name;
+  ASSERT_EQ(Shell("dpkg-deb -c " + Quoted(deb), &output), 0) << output;
+  for (const char* path :
+       {"./usr/bin/zaphive", "./usr/bin/tntpic", "./usr/libexec/zaphive/zaphive",
+        "./usr/share/zaphive/GUY3.TNT", "./usr/share/applications/org.example.zaphive.desktop",
+        "./usr/share/metainfo/org.example.zaphive.metainfo.xml",
+        "./usr/share/icons/hicolor/256x256/apps/zaphive.png", "./usr/share/man/man6/zaphive.6"}) {
+    EXPECT_NE(output.find(std::string(path) + "\n"), std::string::npos) << path;
+  }
+  ASSERT_EQ(Shell("dpkg-deb -f " + Quoted(deb) + " Package Version Architecture Depends", &output),
+            0);
+  EXPECT_NE(output.find("Package: zaphive\n"), std::string::npos) << output;
+  for (const char* library : {"libsdl2-2.0-0", "libpng16-16", "libc6", "libstdc++6"}) {
+    EXPECT_NE(output.find(library), std::string::npos) << library << " in " << output;
+  }
+  std::string arch;
+  Shell("dpkg --print-architecture", &arch);
+  arch.erase(arch.find_last_not_of('\n') + 1);
+  EXPECT_NE(output.find("Architecture: " + arch), std::string::npos) << output;
+  EXPECT_TRUE(name.ends_with("_" + arch + ".deb")) << name;
+}
+
+}  // namespace

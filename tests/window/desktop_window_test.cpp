@@ -1,0 +1,430 @@
+// The desktop game under a private X server: the installed command in the player's own folder,
+// its fatal report that waits, full screen with no window manager, a display that dies under
+// the program, and a window asked to grow without end.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <thread>
+
+#include "pc/screen.h"
+#include "tests/support/installed_tree.h"
+#include "tests/window/game_window.h"
+#include "tools/png/indexed_png.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+const std::string kPattern = ZAP_BINARY_DIR "/sdl_pattern";
+
+Geometry AwaitGeometry(const XServer& x, const std::string& window, const Geometry& wanted) {
+  Geometry seen;
+  const auto deadline = Clock::now() + Seconds(20);
+  do {
+    seen = WindowGeometry(x, window);
+  } while (!(seen == wanted) && Clock::now() < deadline);
+  return seen;
+}
+
+std::string Hex(uint32_t rgb) {
+  char text[8];
+  std::snprintf(text, sizeof text, "%06X", rgb);
+  return text;
+}
+
+// Reads the window's points until they hold the expected colours or the time runs out; returns
+// the last reading.
+std::vector<std::string> AwaitPixels(const XServer& x, const std::string& window,
+                                     const std::vector<std::pair<int, int>>& points,
+                                     const std::vector<std::string>& expected,
+                                     Seconds timeout = Seconds(20)) {
+  std::ostringstream command;
+  command << kProbe << " pixels " << window;
+  for (const auto& [px, py] : points) command << ' ' << px << ' ' << py;
+  std::vector<std::string> seen;
+  const auto deadline = Clock::now() + timeout;
+  do {
+    std::istringstream out(x.Run(command.str()));
+    seen.clear();
+    for (std::string line; std::getline(out, line);) seen.push_back(line);
+  } while (seen != expected && Clock::now() < deadline);
+  return seen;
+}
+
+// How many pixel centres of the window differ from the golden title screen, at best within the
+// deadline.
+int TitleMismatches(const XServer& x, const std::string& window, const std::string& shot) {
+  IndexedImage golden;
+  if (!ReadIndexedPng(ZAP_SOURCE_DIR "/tests/game/golden/title.png", &golden).empty()) return -1;
+  int mismatches = -1;
+  const auto deadline = Clock::now() + Seconds(20);
+  while (mismatches != 0 && Clock::now() < deadline) {
+    x.Run("import -window " + window + " " + shot);
+    IndexedImage image;
+    if (!ReadIndexedPng(shot, &image, /*nearest=*/true).empty()) continue;
+    mismatches = 0;
+    for (int y = 0; y < golden.height; ++y) {
+      for (int px = 0; px < golden.width; ++px) {
+        const int wx = (2 * px + 1) * image.width / (2 * golden.width);
+        const int wy = (2 * y + 1) * image.height / (2 * golden.height);
+        mismatches += image.pixels[wy * image.width + wx] != golden.pixels[y * golden.width + px];
+      }
+    }
+  }
+  return mismatches;
+}
+
+// A player's account: a home and a data folder of its own, and a working folder elsewhere that
+// holds nothing of the game.
+struct Account {
+  TempDir dir;
+  std::string Home() const { return dir.Path() + "/home"; }
+  std::string Data() const { return dir.Path() + "/data"; }
+  std::string Elsewhere() const { return dir.Path() + "/elsewhere"; }
+  std::string Folder() const { return Data() + "/zaphive"; }
+  Account() {
+    fs::create_directories(Home());
+    fs::create_directories(Elsewhere());
+  }
+  std::vector<std::string> Env() const { return {"HOME=" + Home(), "XDG_DATA_HOME=" + Data()}; }
+};
+
+// One game as a player makes it in the default window: a press on the title screen waits in the
+// mouse driver and kills the bee that lands under it at the first turn; once the kill count shows,
+// a shot at the man ends the game; the name is typed, and the replay question answered "n".
+int PlayAKillAndAShotAtTheMan(const XServer& x, Program& zaphive, const std::string& window,
+                              const std::string& name) {
+  const auto at = [&](int px, int py) {
+    return "mousemove --window " + window + " " + std::to_string(px * 3 + 1) + " " +
+           std::to_string((py * 36 + 18) / 10);
+  };
+  x.Run("xdotool " + at(97, 73) + " click 1");  // where bee 3 lands: x 90..104, y 66..80
+  x.Run("xdotool key space");
+  // The kill count's first letter, an "N" in green on the bottom row, row 194 of the screen.
+  std::vector<std::pair<int, int>> letter;
+  const std::vector<std::string> counted = {"00AA00", "00AA00", "00AA00", "00AA00",
+                                            "000000", "00AA00", "00AA00", "000000"};
+  for (int px = 0; px < 8; ++px) letter.emplace_back(px * 3 + 1, 194 * 36 / 10 + 2);
+  EXPECT_EQ(AwaitPixels(x, window, letter, counted, kPatient), counted) << "no kill count";
+  // If a bee stings the man first, this shot lands on the game-over screen, with the same end.
+  x.Run("xdotool " + at(165, 160) + " click 1");  // the man
+  x.Run("xdotool type --delay 50 " + name);
+  x.Run("xdotool key Return");
+  // Keys before the replay question are thrown away: answer until the program ends.
+  int status = -1;
+  for (int attempt = 0; attempt < 60 && status == -1; ++attempt) {
+    x.Run("xdotool key n");
+    status = zaphive.WaitExit(Seconds{1});
+  }
+  return status;
+}
+
+std::string Contents(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+}
+
+TEST(InstalledCommand, PlaysInThePlayersFolderAndKeepsTheRecordThere) {
+  InstalledTree tree;
+  ASSERT_TRUE(tree.Ok()) << tree.Log();
+  Account account;
+  XServer x;
+  ASSERT_TRUE(x.Ok());
+  {
+    Program zaphive(&x, {tree / "bin/zaphive"}, account.Elsewhere(), account.Env());
+    const std::string window = x.FindWindow("ZAPHIVE");
+    ASSERT_FALSE(window.empty()) << zaphive.Errors();
+    EXPECT_EQ(TitleMismatches(x, window, account.dir.Path() + "/title.png"), 0)
+        << "pixels of the window that differ from the title screen";
+    EXPECT_EQ(PlayAKillAndAShotAtTheMan(x, zaphive, window, "Tester"), 0) << zaphive.Errors();
+  }
+  // The folder was made with links to the installed pictures, and the record is there only.
+  for (const char* picture : {"AIM.TNT", "GUY3.TNT", "STUNG.TNT"}) {
+    const fs::path link = fs::path(account.Folder()) / picture;
+    EXPECT_TRUE(fs::is_symlink(link)) << link;
+    EXPECT_EQ(fs::canonical(link), fs::canonical(tree / ("share/zaphive/" + std::string(picture))));
+  }
+  const std::string tester("Tester          \x01\x00", 18);
+  EXPECT_EQ(Contents(account.Folder() + "/BEEHIGH.SCR"), tester);
+  EXPECT_FALSE(fs::exists(account.Elsewhere() + "/BEEHIGH.SCR"));
+  EXPECT_TRUE(fs::is_empty(account.Elsewhere()));
+
+  // A second start reads the record: the same game's one kill no longer beats it, so the name
+  // typed is not asked for and the record stays.
+  {
+    Program zaphive(&x, {tree / "bin/zaphive"}, account.Elsewhere(), account.Env());
+    const std::string window = x.FindWindow("ZAPHIVE");
+    ASSERT_FALSE(window.empty()) << zaphive.Errors();
+    x.Run("timeout 60 " + kProbe + " firstframe ZAPHIVE 50");
+    EXPECT_EQ(PlayAKillAndAShotAtTheMan(x, zaphive, window, "Other"), 0) << zaphive.Errors();
+  }
+  EXPECT_EQ(Contents(account.Folder() + "/BEEHIGH.SCR"), tester);
+}
+
+TEST(InstalledCommand, AFatalReportWaitsInTheWindowUntilAKeyThoughStdinIsNotATerminal) {
+  InstalledTree tree;
+  ASSERT_TRUE(tree.Ok()) << tree.Log();
+  fs::remove(tree / "share/zaphive/GUY3.TNT");
+  Account account;
+  XServer x;
+  ASSERT_TRUE(x.Ok());
+  // Standard input is /dev/null, as from a desktop launcher.
+  Program zaphive(&x, {tree / "bin/zaphive"}, account.Elsewhere(), account.Env());
+  const std::string window = x.FindWindow("ZAPHIVE");
+  ASSERT_FALSE(window.empty()) << zaphive.Errors();
+  const std::string seen = x.Run("timeout 60 " + kProbe + " firstframe ZAPHIVE 50");
+  EXPECT_NE(seen.find("content "), std::string::npos) << "the report never showed";
+  // Run directly, the program would be gone by now (Zaphive.AFatalErrorEndsWithItsCode).
+  EXPECT_EQ(zaphive.WaitExit(Seconds{3}), -1) << "the report did not wait: " << zaphive.Errors();
+  x.Run("xdotool key space");
+  EXPECT_EQ(zaphive.WaitExit(kPatient), 53) << zaphive.Errors();
+  EXPECT_NE(zaphive.Errors().find("File not found"), std::string::npos) << zaphive.Errors();
+}
+
+// The pattern's bars at their places in a 4:3 box, and black beside the box.
+void ExpectWholePicture(const XServer& x, const std::string& window, const Geometry& box,
+                        int window_w, int window_h) {
+  const auto place = [&](double sx, double sy) {
+    return std::pair<int, int>(static_cast<int>(box.x + (sx + 0.5) * box.w / 320),
+                               static_cast<int>(box.y + (sy + 0.5) * box.h / 200));
+  };
+  std::vector<std::pair<int, int>> points;
+  std::vector<std::string> expected;
+  for (int colour = 0; colour < 16; ++colour) {
+    for (const int sx : {colour * 20 + 1, colour * 20 + 10, colour * 20 + 18}) {
+      for (const int sy : {1, 45, 90}) {  // clear of the marker at the pointer
+        points.push_back(place(sx, sy));
+        expected.push_back(Hex(kPaletteRgb[colour]));
+      }
+    }
+  }
+  points.push_back(place(160, 150));
+  expected.push_back("000000");
+  if (box.y > 0) {
+    points.emplace_back(window_w - 2, box.y / 2);
+    expected.push_back("000000");
+    points.emplace_back(window_w - 2, (box.y + box.h + window_h) / 2);
+    expected.push_back("000000");
+  }
+  const std::vector<std::string> seen = AwaitPixels(x, window, points, expected);
+  std::string differing;
+  for (size_t i = 0; i < points.size() && i < seen.size(); ++i) {
+    if (seen[i] == expected[i]) continue;
+    differing += " (" + std::to_string(points[i].first) + "," + std::to_string(points[i].second) +
+                 ") " + seen[i] + " not " + expected[i];
+  }
+  EXPECT_EQ(seen.size(), points.size());
+  EXPECT_EQ(differing, "");
+}
+
+TEST(DesktopWindow, FullScreenWithoutAWindowManagerShowsThePictureWholeAfterEveryToggle) {
+  XServer x;
+  ASSERT_TRUE(x.Ok());
+  Program pattern(&x, {kPattern});
+  const std::string window = x.FindWindow("ZAPHIVE");
+  ASSERT_FALSE(window.empty()) << pattern.Errors();
+  ASSERT_TRUE(pattern.WaitForLine("ready", kPatient)) << pattern.Errors();
+  const Geometry windowed = WindowGeometry(x, window);
+  ASSERT_EQ(windowed.w, 960);
+  for (const char* key : {"F11", "alt+Return", "F11", "alt+Return"}) {
+    SCOPED_TRACE(key);
+    // Full screen: the whole 1280x1024 screen, the picture 1280x960 between bars.
+    x.Run(std::string("xdotool key ") + key);
+    EXPECT_EQ(AwaitGeometry(x, window, {0, 0, 1280, 1024}), (Geometry{0, 0, 1280, 1024}));
+    ExpectWholePicture(x, window, {0, 32, 1280, 960}, 1280, 1024);
+    // And back to the window it was.
+    x.Run(std::string("xdotool key ") + key);
+    EXPECT_EQ(AwaitGeometry(x, window, windowed), windowed);
+    ExpectWholePicture(x, window, {0, 0, 960, 720}, 960, 720);
+  }
+  x.Run(kProbe + " close " + window);
+  EXPECT_EQ(pattern.WaitExit(kPatient), 0);
+}
+
+TEST(DesktopWindow, StartsInFullScreenWhenAskedAndF11LeavesItForTheDefaultWindow) {
+  TempDir dir;
+  for (const auto& entry : fs::directory_iterator(ZAP_BINARY_DIR)) {
+    if (entry.path().extension() == ".TNT") {
+      fs::copy_file(entry.path(), dir.Path() / entry.path().filename());
+    }
+  }
+  XServer x;
+  ASSERT_TRUE(x.Ok());
+  Program zaphive(&x, {kZaphive, "--window", "--fullscreen"}, dir.Path());
+  const std::string window = x.FindWindow("ZAPHIVE");
+  ASSERT_FALSE(window.empty()) << zaphive.Errors();
+  EXPECT_EQ(AwaitGeometry(x, window, {0, 0, 1280, 1024}), (Geometry{0, 0, 1280, 1024}));
+  // F11 is the host's own key: the title screen stays, in a window centred on the screen.
+  x.Run("xdotool key F11");
+  EXPECT_EQ(AwaitGeometry(x, window, {160, 152, 960, 720}), (Geometry{160, 152, 960, 720}));
+  EXPECT_EQ(TitleMismatches(x, window, dir.Path() + "/title.png"), 0);
+  x.Run(kProbe + " close " + window);
+  EXPECT_EQ(zaphive.WaitExit(kPatient), 0) << zaphive.Errors();
+}
+
+struct LostCase {
+  const char* name;
+  bool game;  // the zaphive program at its title, else the pattern program
+  int signal;
+};
+void PrintTo(const LostCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class LostDisplay : public testing::TestWithParam<LostCase> {};
+
+TEST_P(LostDisplay, EndsWithItsOwnStatusAndOneLine) {
+  const LostCase& c = GetParam();
+  TempDir dir;
+  if (c.game) {
+    for (const auto& entry : fs::directory_iterator(ZAP_BINARY_DIR)) {
+      if (entry.path().extension() == ".TNT") {
+        fs::copy_file(entry.path(), dir.Path() / entry.path().filename());
+      }
+    }
+  }
+  XServer x;
+  ASSERT_TRUE(x.Ok());
+  Program program(&x, {c.game ? kZaphive : kPattern}, dir.Path());
+  const std::string window = x.FindWindow("ZAPHIVE");
+  ASSERT_FALSE(window.empty()) << program.Errors();
+  const std::string seen = x.Run("timeout 60 " + kProbe + " firstframe ZAPHIVE 50");
+  ASSERT_NE(seen.find("content "), std::string::npos);
+  ASSERT_EQ(kill(x.Pid(), c.signal), 0);
+  EXPECT_EQ(program.WaitExit(kPatient), 3);
+  EXPECT_EQ(program.Errors(), "zaphive: the connection to the display was lost\n");
+  if (c.game) {
+    EXPECT_FALSE(fs::exists(dir.Path() + "/BEEHIGH.SCR"));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, LostDisplay,
+                         testing::Values(LostCase{"ServerKilled", false, SIGKILL},
+                                         LostCase{"ServerTerminated", false, SIGTERM},
+                                         LostCase{"ServerKilledUnderTheTitle", true, SIGKILL}),
+                         [](const testing::TestParamInfo<LostCase>& info) {
+                           return info.param.name;
+                         });
+
+struct SoundCase {
+  const char* name;
+  bool server;  // a sound server's socket in XDG_RUNTIME_DIR (one that does not answer)
+  bool nosound;
+  bool line;  // the one line saying the game plays without sound
+};
+void PrintTo(const SoundCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class NoSoundCard : public testing::TestWithParam<SoundCase> {};
+
+TEST_P(NoSoundCard, NoLibraryNoiseAndOneLineOnlyWhenADeviceWasExpected) {
+  const SoundCase& c = GetParam();
+  if (fs::exists("/dev/snd")) GTEST_SKIP() << "this machine has a sound card";
+  TempDir dir, runtime;
+  if (c.server) std::ofstream(runtime.Path() + "/pipewire-0") << "";
+  XServer x;
+  ASSERT_TRUE(x.Ok());
+  std::vector<std::string> argv = {kZaphive};
+  if (c.nosound) argv.push_back("--nosound");
+  // No pictures: the program ends at once with its fatal report, after the speaker started.
+  Program zaphive(&x, argv, dir.Path(),
+                  {"SDL_AUDIODRIVER=", "PULSE_SERVER=", "XDG_RUNTIME_DIR=" + runtime.Path()});
+  EXPECT_EQ(zaphive.WaitExit(kPatient), 53);
+  std::istringstream errors(zaphive.Errors());
+  std::vector<std::string> others;
+  for (std::string line; std::getline(errors, line);) {
+    if (line.find("File not found") == std::string::npos) others.push_back(line);
+  }
+  if (c.line) {
+    ASSERT_EQ(others.size(), 1u) << zaphive.Errors();
+    EXPECT_TRUE(others[0].starts_with("zaphive: playing without sound: ")) << others[0];
+  } else {
+    EXPECT_TRUE(others.empty()) << zaphive.Errors();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, NoSoundCard,
+                         testing::Values(SoundCase{"NothingExpected", false, false, false},
+                                         SoundCase{"AServerThatDoesNotAnswer", true, false, true},
+                                         SoundCase{"NoSoundAsked", true, true, false}),
+                         [](const testing::TestParamInfo<SoundCase>& info) {
+                           return info.param.name;
+                         });
+
+long ResidentKb(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.starts_with("VmRSS:")) return std::atol(line.c_str() + 6);
+  }
+  return -1;
+}
+
+TEST(DesktopWindow, AResizeStormStaysWithinTheLargestDisplayAndBoundedMemory) {
+  XServer x;
+  ASSERT_TRUE(x.Ok());
+  // Under AddressSanitizer freed blocks wait in its quarantine, 256 MB of them by default,
+  // which would be counted here as the program's own; a small one keeps its checks.
+  Program pattern(&x, {kPattern}, "", {"ASAN_OPTIONS=detect_leaks=0:quarantine_size_mb=4"});
+  const std::string window = x.FindWindow("ZAPHIVE");
+  ASSERT_FALSE(window.empty()) << pattern.Errors();
+  ASSERT_TRUE(pattern.WaitForLine("ready", kPatient)) << pattern.Errors();
+  ExpectWholePicture(x, window, {0, 0, 960, 720}, 960, 720);
+  const long start = ResidentKb(pattern.Pid());
+  ASSERT_GT(start, 0);
+  // The resident memory is sampled all through the storm, not only between its requests.
+  std::atomic<long> peak{start};
+  std::atomic<bool> storming{true};
+  std::thread sampler([&] {
+    while (storming.load()) {
+      peak.store(std::max(peak.load(), ResidentKb(pattern.Pid())));
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+  });
+  const char* const sizes[] = {"16384 12288", "300 200",  "16384 12288", "4000 3000", "1 1",
+                               "8192 100",    "100 8192", "16384 12288", "2560 1920", "640 480"};
+  for (int round = 0; round < 5; ++round) {
+    for (const char* size : sizes) {
+      x.Run("xdotool windowsize " + window + " " + size);
+      // A bare X server grants any size at once; the program takes it back within the bound.
+      Geometry g;
+      const auto deadline = Clock::now() + Seconds(20);
+      do {
+        g = WindowGeometry(x, window);
+      } while ((g.w > 1280 || g.h > 1024) && Clock::now() < deadline);
+      EXPECT_LE(g.w, 1280) << size;
+      EXPECT_LE(g.h, 1024) << size;
+    }
+  }
+  // And a burst with no pause between the requests.
+  std::string burst = "xdotool";
+  for (int i = 0; i < 20; ++i) {
+    burst += " windowsize " + window + (i % 2 ? " 16384 12288" : " 500 400");
+  }
+  x.Run(burst);
+  storming.store(false);
+  sampler.join();
+  x.Run("xdotool windowsize " + window + " 16384 12288");
+  EXPECT_EQ(AwaitGeometry(x, window, {0, 0, 1280, 1024}).w, 1280);
+  // It still shows the picture whole at the largest size.
+  x.Run("xdotool windowmove " + window + " 0 0");
+  EXPECT_EQ(AwaitGeometry(x, window, {0, 0, 1280, 1024}), (Geometry{0, 0, 1280, 1024}));
+  ExpectWholePicture(x, window, {0, 32, 1280, 960}, 1280, 1024);
+  const long end = ResidentKb(pattern.Pid());
+  std::printf("resident memory: start %ld kB, peak %ld kB, end %ld kB\n", start, peak.load(), end);
+  EXPECT_LE(peak.load() - start, 64 * 1024);
+  EXPECT_LE(end - start, 64 * 1024);
+  x.Run(kProbe + " close " + window);
+  EXPECT_EQ(pattern.WaitExit(kPatient), 0);
+}
+
+}  // namespace

@@ -1,0 +1,88 @@
+#include "tests/window/game_window.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <sstream>
+
+#include "tests/support/screen_text.h"
+
+Geometry WindowGeometry(const XServer& x, const std::string& window) {
+  std::istringstream shell(x.Run("xdotool getwindowgeometry --shell " + window));
+  Geometry g = {-1, -1, -1, -1};
+  std::string line;
+  while (std::getline(shell, line)) {
+    const auto value = [&](const char* key) { return std::atoi(line.c_str() + std::strlen(key)); };
+    if (line.starts_with("X=")) g.x = value("X=");
+    if (line.starts_with("Y=")) g.y = value("Y=");
+    if (line.starts_with("WIDTH=")) g.w = value("WIDTH=");
+    if (line.starts_with("HEIGHT=")) g.h = value("HEIGHT=");
+  }
+  return g;
+}
+
+int CopyPictures(const TempDir& dir) {
+  int pictures = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(ZAP_BINARY_DIR)) {
+    if (entry.path().extension() != ".TNT") continue;
+    std::filesystem::copy_file(entry.path(), dir.Path() / entry.path().filename());
+    ++pictures;
+  }
+  return pictures;
+}
+
+bool WindowScreen(const XServer& x, const std::string& window, const std::string& shot,
+                  IndexedImage* screen) {
+  x.Run("import -window " + window + " " + shot);
+  IndexedImage image;
+  if (ReadIndexedPng(shot, &image, /*nearest=*/true) != "" || image.width < 320 ||
+      image.height < 200)
+    return false;
+  screen->width = 320;
+  screen->height = 200;
+  screen->pixels.assign(320 * 200, 0);
+  for (int y = 0; y < 200; ++y) {
+    for (int x_pixel = 0; x_pixel < 320; ++x_pixel) {
+      const int wx = (2 * x_pixel + 1) * image.width / 640;
+      const int wy = (2 * y + 1) * image.height / 400;
+      screen->pixels[y * 320 + x_pixel] = image.pixels[wy * image.width + wx];
+    }
+  }
+  return true;
+}
+
+std::string AwaitRow(const XServer& x, const std::string& window, const std::string& shot, int row,
+                     const std::string& text, Seconds timeout) {
+  std::string seen;
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  do {
+    IndexedImage screen;
+    if (WindowScreen(x, window, shot, &screen)) {
+      seen = RowText(TextScreen{screen.pixels.data(), 320, 200, 8}, row);
+      if (seen.starts_with(text)) break;
+    }
+  } while (std::chrono::steady_clock::now() < deadline);
+  return seen;
+}
+
+bool AwaitText(const XServer& x, const std::string& window, const std::string& shot,
+               const std::string& text, bool present) {
+  const auto deadline = std::chrono::steady_clock::now() + kPatient;
+  do {
+    IndexedImage screen;
+    if (!WindowScreen(x, window, shot, &screen)) continue;
+    bool found = false;
+    for (int row = 1; row <= 25 && !found; ++row) {
+      found = RowText(TextScreen{screen.pixels.data(), 320, 200, 8}, row).find(text) !=
+              std::string::npos;
+    }
+    if (found == present) return true;
+  } while (std::chrono::steady_clock::now() < deadline);
+  return false;
+}
+
+std::string MoveToPixel(const std::string& window, int px, int py) {
+  return "mousemove --window " + window + " " + std::to_string(px * 3 + 1) + " " +
+         std::to_string((py * 36 + 18) / 10);
+}

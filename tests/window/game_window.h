@@ -1,0 +1,48 @@
+// The real zaphive program in a window under a private X server, as the window tests meet it:
+// its pictures, the emulated screen read back from the window, waits for what it shows.
+#pragma once
+
+#include <ostream>
+#include <string>
+
+#include "tests/support/temp_dir.h"
+#include "tests/support/x_session.h"
+#include "tools/png/indexed_png.h"
+
+inline const std::string kProbe = ZAP_BINARY_DIR "/x_probe";
+inline const std::string kZaphive = ZAP_BINARY_DIR "/zaphive";
+// The machine is shared: wait generously, never assume speed.
+inline constexpr Seconds kPatient{60};
+
+struct Geometry {
+  int x = -1, y = -1, w = -1, h = -1;
+  bool operator==(const Geometry&) const = default;
+};
+inline void PrintTo(const Geometry& g, std::ostream* os) {
+  *os << g.w << "x" << g.h << " at " << g.x << "," << g.y;
+}
+
+// The window's place on the X screen and its size; -1 in what could not be read.
+Geometry WindowGeometry(const XServer& x, const std::string& window);
+
+// Copies the built pictures into the game's working directory; returns how many.
+int CopyPictures(const TempDir& dir);
+
+// The 320x200 screen the window shows, read at every pixel centre of a screenshot; false when
+// the window could not be read.
+bool WindowScreen(const XServer& x, const std::string& window, const std::string& shot,
+                  IndexedImage* screen);
+
+// Reads text row `row` of the window until it starts with `text` or the time runs out (with
+// no time: once); returns the last reading.
+std::string AwaitRow(const XServer& x, const std::string& window, const std::string& shot, int row,
+                     const std::string& text, Seconds timeout = kPatient);
+
+// Reads the window until some text row holds `text` (with present false: until none does) or
+// the time runs out; true when it came to be.
+bool AwaitText(const XServer& x, const std::string& window, const std::string& shot,
+               const std::string& text, bool present = true);
+
+// The xdotool words that move the pointer to pixel (px, py) of the 320x200 screen in the default
+// 960x720 window.
+std::string MoveToPixel(const std::string& window, int px, int py);

@@ -1,0 +1,188 @@
+// A real game recorded in the window and played back from the recording alone, headless, in a
+// fresh folder: the same record file, the same exit status and the same last screen.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "tests/support/temp_dir.h"
+#include "tests/support/x_session.h"
+#include "tests/window/game_window.h"
+#include "tools/png/indexed_png.h"
+
+namespace {
+
+TEST(Recording, AGamePlayedInTheWindowPlaysBackHeadlessToTheSameEnd) {
+  TempDir played;
+  ASSERT_EQ(CopyPictures(played), 9);
+  const std::string recording = played.In("game.zaprec");
+  IndexedImage live_screen;
+  {
+    XServer x;
+    ASSERT_TRUE(x.Ok());
+    Program zaphive(&x, {kZaphive, "--record", recording}, played.Path());
+    const std::string window = x.FindWindow("ZAPHIVE");
+    ASSERT_FALSE(window.empty()) << zaphive.Errors();
+    x.Run("timeout 60 " + kProbe + " firstframe ZAPHIVE 50");
+    const std::string shot = played.In("window.png");
+    // A press where the last bee of the wave lands, the title skipped, the kill at the first turn.
+    x.Run("xdotool " + MoveToPixel(window, 97, 73) + " click 1");
+    x.Run("xdotool key space");
+    const std::string kill_row = AwaitRow(x, window, shot, 25, "Number of Bees killed  1");
+    ASSERT_TRUE(kill_row.starts_with("Number of Bees killed  1")) << kill_row;
+    // Wander a little, then shoot the man and type a name.
+    for (int i = 0; i < 20; ++i) x.Run("xdotool " + MoveToPixel(window, 40 + 11 * i, 30 + 7 * i));
+    x.Run("xdotool " + MoveToPixel(window, 165, 160) + " click 1");
+    x.Run("xdotool type --delay 50 Replay");
+    x.Run("xdotool key Return");
+    const std::string question = AwaitRow(x, window, shot, 21, "Want to try again, push {Y}");
+    ASSERT_TRUE(question.starts_with("Want to try again, push {Y}")) << question;
+    ASSERT_TRUE(WindowScreen(x, window, shot, &live_screen));
+    int status = -1;
+    const auto deadline = std::chrono::steady_clock::now() + kPatient;
+    while (status == -1 && std::chrono::steady_clock::now() < deadline) {
+      x.Run("xdotool key n");
+      status = zaphive.WaitExit(Seconds{2});
+    }
+    ASSERT_EQ(status, 0) << zaphive.Errors();
+  }
+  const std::vector<uint8_t> live_record = ReadFileBytes(played.In("BEEHIGH.SCR"));
+  ASSERT_EQ(live_record.size(), 18u);
+  ASSERT_EQ(std::string(live_record.begin(), live_record.begin() + 6), "Replay");
+
+  // Twice, each in a folder of its own with nothing but the pictures.
+  IndexedImage first_screen;
+  double played_seconds = 0;
+  for (int round = 0; round < 2; ++round) {
+    TempDir fresh;
+    ASSERT_EQ(CopyPictures(fresh), 9);
+    // No display at all: the headless replay needs none.
+    Program replay(
+        nullptr,
+        {kZaphive, "--replay", recording, "--headless", "--final-screen", fresh.In("final.png")},
+        fresh.Path(), {"DISPLAY="});
+    EXPECT_EQ(replay.WaitExit(kPatient), 0) << replay.Errors();
+    ASSERT_EQ(replay.Lines().size(), 1u);
+    EXPECT_TRUE(replay.Lines()[0].starts_with("replayed ")) << replay.Lines()[0];
+    EXPECT_EQ(ReadFileBytes(fresh.In("BEEHIGH.SCR")), live_record);
+    IndexedImage final_screen;
+    ASSERT_EQ(ReadIndexedPng(fresh.In("final.png"), &final_screen), "");
+    EXPECT_EQ(final_screen.pixels, live_screen.pixels) << "round " << round;
+    if (round == 0) first_screen = final_screen;
+    EXPECT_EQ(final_screen.pixels, first_screen.pixels);
+    if (round == 0) played_seconds = std::atof(replay.Lines()[0].c_str() + 9);
+  }
+
+  // In the window it keeps the recorded pace, and ends the same way.
+  TempDir shown;
+  ASSERT_EQ(CopyPictures(shown), 9);
+  XServer x;
+  ASSERT_TRUE(x.Ok());
+  const auto started = std::chrono::steady_clock::now();
+  Program replay(&x, {kZaphive, "--replay", recording}, shown.Path());
+  EXPECT_EQ(replay.WaitExit(kPatient), 0) << replay.Errors();
+  const double took =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  EXPECT_GT(played_seconds, 4.0);
+  EXPECT_GE(took, played_seconds) << "the window's replay ran ahead of the game it shows";
+  EXPECT_EQ(ReadFileBytes(shown.In("BEEHIGH.SCR")), live_record);
+}
+
+}  // namespace
+
+// However the program ends, what it recorded plays back: a SIGTERM is recorded as the end it
+// is, and a program killed outright leaves a recording that plays up to where it stopped.
+struct EndCase {
+  const char* name;
+  int signal;
+  int replay_status;
+  const char* replay_error;  // on standard error, or "" for nothing
+};
+
+void PrintTo(const EndCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class RecordingEnd : public ::testing::TestWithParam<EndCase> {};
+
+TEST_P(RecordingEnd, LeavesARecordingThatPlaysBack) {
+  const EndCase& c = GetParam();
+  TempDir played;
+  ASSERT_EQ(CopyPictures(played), 9);
+  const std::string recording = played.In("game.zaprec");
+  {
+    XServer x;
+    ASSERT_TRUE(x.Ok());
+    Program zaphive(&x, {kZaphive, "--record", recording}, played.Path());
+    const std::string window = x.FindWindow("ZAPHIVE");
+    ASSERT_FALSE(window.empty()) << zaphive.Errors();
+    x.Run("timeout 60 " + kProbe + " firstframe ZAPHIVE 50");
+    x.Run("xdotool " + MoveToPixel(window, 97, 73) + " click 1");
+    x.Run("xdotool key space");
+    // The wave flies in for 3.8 s, well past the once-a-second flush; the kill follows.
+    const std::string shot = played.In("window.png");
+    const std::string row = AwaitRow(x, window, shot, 25, "Number of Bees killed  1");
+    ASSERT_TRUE(row.starts_with("Number of Bees killed  1")) << row;
+    for (int i = 0; i < 10; ++i) x.Run("xdotool " + MoveToPixel(window, 60 + 9 * i, 40 + 5 * i));
+    kill(zaphive.Pid(), c.signal);
+    zaphive.WaitExit(kPatient);
+  }
+  TempDir fresh;
+  ASSERT_EQ(CopyPictures(fresh), 9);
+  Program replay(nullptr, {kZaphive, "--replay", recording, "--headless"}, fresh.Path(),
+                 {"DISPLAY="});
+  EXPECT_EQ(replay.WaitExit(kPatient), c.replay_status);
+  const std::string errors = replay.Errors();
+  if (*c.replay_error == '\0') {
+    EXPECT_EQ(errors, "");
+  } else {
+    EXPECT_NE(errors.find(c.replay_error), std::string::npos) << errors;
+  }
+  EXPECT_TRUE(ReadFileBytes(fresh.In("BEEHIGH.SCR")).empty()) << "no game got to its record";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, RecordingEnd,
+    ::testing::Values(EndCase{"Sigterm", SIGTERM, 0, ""}, EndCase{"Sigint", SIGINT, 0, ""},
+                      EndCase{"Sigkill", SIGKILL, 8, "the recording ended before the game did"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+namespace {
+
+// What is not a recording is refused before anything runs: one line, its own status, no file.
+TEST(Recording, TheProgramRefusesWhatIsNotARecordingAndWritesNothing) {
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> bytes;
+    const char* problem;
+  };
+  const std::vector<Case> cases = {
+      {"text", {'h', 'e', 'l', 'l', 'o', '\n'}, "not a recording"},
+      {"future", {'Z', 'A', 'P', 'R', 'E', 'C', 0x1a, '\n', 9, 0, 0}, "version 9"},
+      {"cut", {'Z', 'A', 'P', 'R', 'E', 'C', 0x1a, '\n', 1, 0, 0, 0, 0x08}, "cut off in record 1"},
+  };
+  for (const bool headless : {true, false}) {
+    for (const Case& c : cases) {
+      TempDir dir;
+      ASSERT_EQ(CopyPictures(dir), 9);
+      ASSERT_TRUE(WriteFileBytes(dir.In("bad.zaprec"), c.bytes));
+      std::vector<std::string> argv = {kZaphive, "--replay", dir.In("bad.zaprec")};
+      if (headless) argv.push_back("--headless");
+      // Without a display: a refused recording never gets as far as the window.
+      Program zaphive(nullptr, argv, dir.Path(), {"DISPLAY="});
+      EXPECT_EQ(zaphive.WaitExit(kPatient), 4) << c.name;
+      const std::string errors = zaphive.Errors();
+      EXPECT_NE(errors.find(c.problem), std::string::npos) << c.name << ": " << errors;
+      EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
+      EXPECT_FALSE(std::filesystem::exists(dir.In("BEEHIGH.SCR"))) << c.name;
+    }
+  }
+}
+
+}  // namespace
