@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "app/command_line.h"
+#include "app/exit_status.h"
 #include "app/player_folder.h"
 #include "game/flow/game.h"
 #include "hosts/replay/run_replay.h"
@@ -20,7 +21,7 @@ int main(int argc, char** argv) {
                                   : EnterPlayerFolder(folder, line.options.installed_pictures);
     if (!error.empty()) {
       std::fprintf(stderr, "zaphive: %s\n", error.c_str());
-      return 1;
+      return kExitFailure;
     }
   }
   if (line.options.headless) {

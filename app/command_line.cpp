@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "app/exit_status.h"
+
 #ifndef ZAPHIVE_VERSION
 #define ZAPHIVE_VERSION "unknown"
 #endif
@@ -100,5 +102,5 @@ int AnswerCommandLine(const CommandLine& line) {
       break;
   }
   std::fprintf(stderr, "zaphive: %s\n%s", line.error.c_str(), UsageText().c_str());
-  return 2;
+  return kExitUsage;
 }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/exit_status.h"
 #include "fuzz/fuzz_support.h"
 #include "hosts/replay/recording.h"
 #include "hosts/replay/replay_host.h"

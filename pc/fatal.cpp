@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "app/exit_status.h"
 #include "pc/program_end.h"
 
 namespace {
@@ -56,5 +57,5 @@ void FatalError(int code, std::string_view file, std::source_location where) {
 }
 
 void EndProgram() {
-  throw ProgramEnd{0, 0};
+  throw ProgramEnd{kExitNormal, 0};
 }

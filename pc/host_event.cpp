@@ -1,5 +1,6 @@
 #include "pc/host_event.h"
 
+#include "app/exit_status.h"
 #include "pc/mouse_driver.h"
 #include "pc/program_end.h"
 #include "pc/tones.h"
@@ -19,7 +20,7 @@ void ApplyHostEvent(const HostEvent& event) {
       Keyboard().Push(event.key);
       break;
     case HostEvent::Kind::kClose:
-      throw ProgramEnd{0, 0};
+      throw ProgramEnd{kExitNormal, 0};
   }
 }
 

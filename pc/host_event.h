@@ -54,7 +54,7 @@ struct HostEvent {
   bool operator==(const HostEvent&) const = default;
 };
 
-// Feeds the event to the mouse driver or the keyboard; a close throws ProgramEnd{0, 0}.
+// Feeds the event to the mouse driver or the keyboard; a close throws ProgramEnd{kExitNormal, 0}.
 void ApplyHostEvent(const HostEvent& event);
 
 // Runs up to `ticks` ToneTimer ticks of the game's tone player and returns how many did anything:

@@ -3,6 +3,7 @@
 // compiler flag can change the answer.
 #include <cstdint>
 
+#include "app/exit_status.h"
 #include "game/bees/bees.h"
 #include "pc/fatal.h"
 #include "pc/program_end.h"
@@ -28,7 +29,7 @@ int16_t SpriteCollides(const PictureBuffer& object, const PictureBuffer& backdro
     PrintText("Error: Collision - The object and background", true);
     PrintText("graphics arrays have different dimensions.", true);
     // Ends like the normal end, but with a status that does not pass for success.
-    throw ProgramEnd{1, 0};
+    throw ProgramEnd{kExitFailure, 0};
   }
   // The size header and the first row's first two planes are skipped.
   for (int k = lo1 + 2; k <= hi1; ++k) {

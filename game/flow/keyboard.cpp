@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/exit_status.h"
 #include "pc/keyboard_queue.h"
 #include "pc/program_end.h"
 #include "pc/screen.h"
@@ -55,7 +56,7 @@ std::string ReadEchoedLine() {
     const uint8_t c = key.character;
     if (c == kEnter) return line;
     // The break key ends the program as closing the window does, before anything is written.
-    if (c == kCtrlC) throw ProgramEnd{0, 0};
+    if (c == kCtrlC) throw ProgramEnd{kExitNormal, 0};
     if (c == kBackspace) {
       if (!line.empty()) {
         line.pop_back();

@@ -1,5 +1,6 @@
 #include "hosts/replay/replay_host.h"
 
+#include "app/exit_status.h"
 #include "pc/pit_timer.h"
 #include "pc/program_end.h"
 #include "pc/tones.h"

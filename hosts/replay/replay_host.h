@@ -6,13 +6,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "app/exit_status.h"
 #include "hosts/replay/recording.h"
 #include "pc/host.h"
-
-// Exit status of a replay whose recording ended while the game still ran.
-inline constexpr int kExitRecordingEnded = 8;
-// Exit status when a recording cannot be written or read.
-inline constexpr int kExitBadRecording = 4;
 
 class ReplayHost : public Host {
  public:

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdio>
 
+#include "app/exit_status.h"
 #include "hosts/replay/recording.h"
 #include "hosts/replay/replay_host.h"
 #include "hosts/replay/screen_png.h"

@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 
+#include "app/exit_status.h"
 #include "pc/host.h"
 
 // Reads and checks the recording (a bad one: one stderr line, kExitBadRecording, nothing run),

@@ -14,6 +14,7 @@
 #include <string>
 #include <thread>
 
+#include "app/exit_status.h"
 #include "hosts/sdl/display.h"
 #include "hosts/sdl/input_router.h"
 #include "hosts/sdl/present_pacer.h"
@@ -33,7 +34,7 @@ int RunGame(const std::function<int(Host&)>& program, Host& host) {
     return end.status;
   } catch (const std::exception& e) {
     std::fprintf(stderr, "zaphive: %s\n", e.what());
-    return 1;
+    return kExitFailure;
   }
 }
 
@@ -110,7 +111,7 @@ int RunOnSdl(const std::function<int(Host&)>& program, const SdlRunOptions& opti
     if (error.empty()) error = SDL_GetError();
     std::fprintf(stderr, "zaphive: cannot open a window: %s\n", error.c_str());
     SDL_Quit();
-    return 1;
+    return kExitFailure;
   }
   SDL_StartTextInput();
   if (!StartSpeaker(options.sound) && CurrentSpeakerInfo().device_expected) {
@@ -163,7 +164,7 @@ int RunOnSdl(const std::function<int(Host&)>& program, const SdlRunOptions& opti
         StopSpeaker();
         std::fflush(stdout);
         std::fprintf(stderr, "zaphive: the connection to the display was lost\n");
-        _exit(kDisplayLostStatus);
+        _exit(kExitDisplayLost);
       });
 
   const auto period = std::chrono::duration_cast<Clock::duration>(

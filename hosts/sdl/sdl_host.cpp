@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <csignal>
 
+#include "app/exit_status.h"
 #include "hosts/sdl/speaker.h"
 #include "pc/mouse_driver.h"
 #include "pc/pit_timer.h"
@@ -123,5 +124,5 @@ void SdlReplayHost::AfterPoll() {
   link_.Publish(CurrentScreen());
   SendToneCommands();
   link_.TakeInput();  // the recording plays; the window's input does not count
-  if (link_.QuitRequested() || QuitSignalled()) throw ProgramEnd{0, 0};
+  if (link_.QuitRequested() || QuitSignalled()) throw ProgramEnd{kExitNormal, 0};
 }

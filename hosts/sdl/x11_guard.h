@@ -7,9 +7,6 @@
 
 #include <functional>
 
-// The exit status when the X connection is lost under the game.
-constexpr int kDisplayLostStatus = 3;
-
 // window_lost runs on the window thread when an X request fails on our destroyed window; later
 // errors are then ignored, since SDL still talks to the dead window while shutting down.
 // connection_lost runs when the connection itself is gone: no X call can follow, so it must end

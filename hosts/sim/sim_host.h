@@ -51,7 +51,7 @@ class SimHost : public Host {
   void TypeAt(int64_t t, std::string_view text);
   // A key going down that types nothing (shift, control, alt alone).
   void KeyDownAt(int64_t t);
-  // Ends the program from the host's side, as closing the window does (ProgramEnd{0, 0}).
+  // Ends the program from the host's side, as closing the window does (ProgramEnd{kExitNormal, 0}).
   void CloseAt(int64_t t);
   // Any host event, at its time.
   void EventAt(int64_t t, const HostEvent& event);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/exit_status.h"
 #include "game/flow/game.h"
 #include "game/shared/game_state.h"
 #include "hosts/replay/recording.h"

@@ -1,0 +1,22 @@
+// Every exit status of the zaphive program, in one table; the man page lists the same.
+#pragma once
+
+enum ExitStatus : int {
+  // The player ended the program: a key other than Y at the end, a closed window, Ctrl+C in
+  // the name entry, SIGINT or SIGTERM.
+  kExitNormal = 0,
+  // No window could be opened, the installed command could not make the player's folder, or the
+  // collision test's own error.
+  kExitFailure = 1,
+  // An unknown option or argument; the usage goes to stderr.
+  kExitUsage = 2,
+  // The connection to the display was lost under the game.
+  kExitDisplayLost = 3,
+  // The recording cannot be written, or what --replay names is not a recording this program can
+  // play.
+  kExitBadRecording = 4,
+  // The recording ended before the game did.
+  kExitRecordingEnded = 8,
+  // A fatal error ends the program with its message's code: 5, 6, 7, 53, 54, 61, 70, 75, 76
+  // (ErrorCode in pc/fatal.h).
+};
