@@ -31,13 +31,13 @@ build() {  # build DIR [cmake options...]
   cmake --build "$dir"
 }
 
-# The window tests and the SDL host's own (CTest label sdl) under ThreadSanitizer: the tests where
-# the window, game and audio threads meet, so the build makes only what they run.
+# The window tests and the SDL host's own (CTest labels window and sdl) under ThreadSanitizer: the
+# tests where the window, game and audio threads meet, so the build makes only what they run.
 tsan_window_tests() {
   cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Release -DZAPHIVE_TESTS=ON -DZAPHIVE_WERROR=ON \
     -DZAPHIVE_TSAN=ON >/dev/null
-  cmake --build build-tsan --target sdl_tests
-  (cd build-tsan && ctest --output-on-failure -j "$jobs" -L '^sdl$')
+  cmake --build build-tsan --target sdl_tests window_tests
+  (cd build-tsan && ctest --output-on-failure -j "$jobs" -L '^(sdl|window)$')
 }
 
 jobs=$(nproc)

@@ -20,8 +20,7 @@ configure_file(desktop/zaphive.metainfo.xml.in ${DESKTOP_OUT}/${ZAPHIVE_APP_ID}.
 configure_file(desktop/zaphive.6.in ${DESKTOP_OUT}/zaphive.6 @ONLY)
 
 # The icons: our bee enlarged by whole multiples, sharp, at every size a desktop asks for.
-add_executable(beeicon tools/beeicon/beeicon.cpp)
-target_link_libraries(beeicon PRIVATE zap_png)
+zap_layer_program(tools/beeicon SOURCES tools/beeicon/beeicon.cpp)
 set(ZAPHIVE_ICON_SIZES 16 32 48 64 128 256)
 set(ICON_FILES)
 foreach(size ${ZAPHIVE_ICON_SIZES})

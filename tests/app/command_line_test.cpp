@@ -1,4 +1,4 @@
-// The program's options, the player's folder of the installed command, and the window's bound.
+// The program's options and the player's folder of the installed command.
 #include "app/command_line.h"
 
 #include <gtest/gtest.h>
@@ -8,7 +8,6 @@
 #include <fstream>
 
 #include "app/player_folder.h"
-#include "hosts/sdl/letterbox.h"
 #include "tests/support/x_session.h"
 
 namespace {
@@ -202,34 +201,6 @@ TEST(PlayerFolder, SaysWhyWhenTheFolderCannotBeMade) {
   const std::string error = EnterPlayerFolder((blocker / "zaphive").string(), dir.Path());
   EXPECT_TRUE(error.starts_with("cannot make the folder ")) << error;
   EXPECT_EQ(error.find('\n'), std::string::npos);
-}
-
-TEST(WindowBound, TheLargestDisplayLoweredToTheLargestTexture) {
-  const struct {
-    WindowSize bound;
-    int texture_w, texture_h;
-    WindowSize expected;
-  } limits[] = {
-      {{1920, 1080}, 0, 0, {1920, 1080}},  // the software renderer has no limit
-      {{1920, 1080}, 16384, 16384, {1920, 1080}},
-      {{7680, 4320}, 4096, 4096, {4096, 4096}},
-      {{0, 0}, 8192, 8192, {8192, 8192}},  // no display size known
-      {{0, 0}, 0, 0, {0, 0}},
-  };
-  for (const auto& c : limits) {
-    EXPECT_EQ(LimitWindowSize(c.bound, c.texture_w, c.texture_h), c.expected);
-  }
-  const struct {
-    int w, h;
-    WindowSize bound, expected;
-  } sizes[] = {
-      {960, 720, {1280, 1024}, {960, 720}},     {16384, 12288, {1280, 1024}, {1280, 1024}},
-      {16384, 300, {1280, 1024}, {1280, 300}},  {200, 12288, {1280, 1024}, {200, 1024}},
-      {1280, 1024, {1280, 1024}, {1280, 1024}}, {16384, 12288, {0, 0}, {16384, 12288}},
-  };
-  for (const auto& c : sizes) {
-    EXPECT_EQ(BoundedWindowSize(c.w, c.h, c.bound), c.expected) << c.w << "x" << c.h;
-  }
 }
 
 }  // namespace

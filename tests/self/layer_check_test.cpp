@@ -1,15 +1,19 @@
-// The layer check on small trees of its own: cycles between folders and between modules are
-// found and named, include chains that only go down pass.
+// The layer check on small trees of its own and on a copy of this tree: includes against the
+// layer table, cycles between folders and between modules, found and named.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "tests/support/temp_dir.h"
 #include "tools/layers/include_graph.h"
+#include "tools/layers/layer_table.h"
 
 namespace {
 
@@ -117,41 +121,145 @@ TEST(ModuleCycles, AnInternalHeaderBelongsToItsModule) {
   EXPECT_TRUE(Cycles(GraphOf(ReadIncludes(dir.Path(), {"platform"}), ModuleOf)).empty());
 }
 
-// The program CTest runs: exit status 1 and the cycle on standard output for a tree with one,
-// 0 for a tree without.
-TEST(LayerCheckProgram, FailsNamingTheCycleAndPassesWithout) {
-  const TempDir with_cycle, without;
-  WriteTree(with_cycle, {{"game/a.h", {"pc/b.h"}}, {"pc/b.h", {"game/a.h"}}});
-  WriteTree(without, {{"game/a.h", {"pc/b.h"}}, {"pc/b.h", {}}});
-  const auto run = [](const TempDir& tree, const std::string& what, std::string* out) {
-    const std::string out_file = tree.In("out.txt");
+// A small table for the cases: the game over the PC, and a host beside the game.
+constexpr char kTable[] =
+    "# folder  target  may include\n"
+    "pc        zap_pc\n"
+    "game      zap_game   pc   # the game\n"
+    "hosts/sdl zap_sdl    pc\n"
+    ".         zaphive    game hosts/sdl\n";
+
+TEST(LayerTable, ReadsEachFolderWithWhatItMayUse) {
+  std::string error;
+  const std::optional<LayerTable> table = ParseLayerTable(kTable, &error);
+  ASSERT_TRUE(table) << error;
+  EXPECT_EQ(table->folders, (std::vector<std::string>{"pc", "game", "hosts/sdl", "."}));
+  EXPECT_EQ(table->may_include.at("game"), (std::set<std::string>{"pc"}));
+  EXPECT_EQ(table->may_include.at("."), (std::set<std::string>{"game", "hosts/sdl"}));
+  EXPECT_TRUE(table->may_include.at("pc").empty());
+  EXPECT_EQ(LayerOf(*table, "game/a.cpp"), "game");
+  EXPECT_EQ(LayerOf(*table, "hosts/sdl/x/b.h"), "hosts/sdl");
+  EXPECT_EQ(LayerOf(*table, "main.cpp"), ".");
+  EXPECT_EQ(LayerOf(*table, "tests/game/a_test.cpp"), "");
+  EXPECT_EQ(LayerOf(*table, "hosts/other.h"), "");
+}
+
+TEST(LayerTable, RefusesAUseFromAboveATwiceListedFolderAndARowWithoutTarget) {
+  const struct {
+    const char* text;
+    const char* error;
+  } cases[] = {
+      {"game zap_game pc\npc zap_pc\n", "line 1: game uses pc, which is not listed below it"},
+      {"pc zap_pc\ngame zap_game game\n", "line 2: game uses game, which is not listed below it"},
+      {"pc zap_pc\n\npc zap_other\n", "line 3: pc is listed twice"},
+      {"pc\n", "line 1: a folder without its target"},
+  };
+  for (const auto& c : cases) {
+    std::string error;
+    EXPECT_FALSE(ParseLayerTable(c.text, &error)) << c.text;
+    EXPECT_EQ(error, c.error);
+  }
+}
+
+struct WrongWayCase {
+  const char* name;
+  std::vector<TreeFile> files;
+  std::vector<std::string> wrong;  // "FROM includes TO" of each wrong-way include
+};
+
+class WrongWay : public testing::TestWithParam<WrongWayCase> {};
+
+TEST_P(WrongWay, IncludesOutsideTheTableAreNamed) {
+  const TempDir dir;
+  WriteTree(dir, GetParam().files);
+  std::string error;
+  const std::optional<LayerTable> table = ParseLayerTable(kTable, &error);
+  ASSERT_TRUE(table) << error;
+  std::vector<std::string> wrong;
+  for (const IncludeLine& include :
+       WrongWayIncludes(*table, ReadIncludes(dir.Path(), table->folders))) {
+    wrong.push_back(include.from + " includes " + include.to);
+  }
+  EXPECT_EQ(wrong, GetParam().wrong);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Trees, WrongWay,
+    testing::Values(WrongWayCase{"DownAndWithinAFolder",
+                                 {{"main.cpp", {"game/a.h", "hosts/sdl/s.h"}},
+                                  {"game/a.h", {"pc/p.h", "game/b.h"}},
+                                  {"game/b.h", {}},
+                                  {"hosts/sdl/s.h", {"pc/p.h"}},
+                                  {"pc/p.h", {}}},
+                                 {}},
+                    WrongWayCase{"TheGameIncludesAHost",
+                                 {{"game/a.cpp", {"pc/p.h", "hosts/sdl/s.h"}},
+                                  {"hosts/sdl/s.h", {}},
+                                  {"pc/p.h", {}}},
+                                 {"game/a.cpp includes hosts/sdl/s.h"}},
+                    WrongWayCase{"ThePcIncludesTheGameWithNoCycle",
+                                 {{"pc/p.cpp", {"game/a.h"}}, {"game/a.h", {}}},
+                                 {"pc/p.cpp includes game/a.h"}},
+                    WrongWayCase{"TheMainReachesPastWhatItUses",
+                                 {{"main.cpp", {"pc/p.h"}}, {"pc/p.h", {}}},
+                                 {"main.cpp includes pc/p.h"}},
+                    WrongWayCase{"AFileOfNoLayer",
+                                 {{"game/a.cpp", {"tests/t.h"}},
+                                  {"tests/t.h", {"hosts/sdl/s.h"}},
+                                  {"hosts/sdl/s.h", {}}},
+                                 {"game/a.cpp includes tests/t.h"}}),
+    [](const testing::TestParamInfo<WrongWayCase>& info) { return info.param.name; });
+
+// The program CTest runs, on a copy of this very tree: it passes as the tree is, and fails
+// naming the include when the game is made to include a host's header.
+TEST(LayerCheckProgram, FailsOnAWrongWayIncludePlantedInThisTree) {
+  const TempDir copy;
+  for (const char* folder : {"app", "game", "pc", "hosts", "tools"}) {
+    fs::copy(fs::path(ZAP_SOURCE_DIR) / folder, fs::path(copy.Path()) / folder,
+             fs::copy_options::recursive);
+  }
+  fs::copy(fs::path(ZAP_SOURCE_DIR) / "main.cpp", copy.In("main.cpp"));
+  const auto run = [&copy](const std::string& what, std::string* out) {
+    const std::string out_file = copy.In("out.txt");
     const std::string command =
-        std::string(ZAP_BINARY_DIR) + "/layer_check " + tree.Path() + " " + what + " >" + out_file;
+        std::string(ZAP_BINARY_DIR) + "/layer_check " + copy.Path() + " " + what + " >" + out_file;
     const int raw = std::system(command.c_str());
     const std::vector<uint8_t> bytes = ReadFileBytes(out_file);
     *out = std::string(bytes.begin(), bytes.end());
     return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
   };
   std::string out;
-  EXPECT_EQ(run(with_cycle, "folders", &out), 1);
-  EXPECT_NE(out.find("include cycle between folders: game -> pc -> game (game/a.h:4 includes "
-                     "pc/b.h; pc/b.h:4 includes game/a.h)"),
+  EXPECT_EQ(run("layers", &out), 0) << out;
+  EXPECT_EQ(run("modules", &out), 0) << out;
+
+  std::ofstream(copy.In("game/flow/start_game.cpp"), std::ios::app)
+      << "#include \"hosts/sdl/speaker.h\"\n";
+  EXPECT_EQ(run("layers", &out), 1);
+  EXPECT_NE(out.find("wrong-way include: game/flow/start_game.cpp:"), std::string::npos) << out;
+  EXPECT_NE(out.find(" includes hosts/sdl/speaker.h, but game/flow may include only app, "
+                     "game/bees, game/player, game/shared, pc"),
             std::string::npos)
       << out;
-  EXPECT_EQ(run(without, "folders", &out), 0) << out;
-  EXPECT_EQ(run(without, "modules", &out), 0) << out;
+  EXPECT_EQ(run("folders", &out), 2);
+}
 
-  // Modules: two pc pairs whose sources include each other's headers; the folder is one.
+// Modules of the PC whose sources include each other's headers are refused; the layers pass.
+TEST(LayerCheckProgram, FailsOnACycleBetweenModulesOfThePc) {
   const TempDir modules;
   WriteTree(modules, {{"pc/a.h", {}},
                       {"pc/a.cpp", {"pc/a.h", "pc/b.h"}},
                       {"pc/b.h", {}},
                       {"pc/b.cpp", {"pc/b.h", "pc/a.h"}}});
-  EXPECT_EQ(run(modules, "folders", &out), 0) << out;
-  EXPECT_EQ(run(modules, "modules", &out), 1);
-  EXPECT_NE(out.find("include cycle between modules: pc/a -> pc/b -> pc/a"), std::string::npos)
-      << out;
-  EXPECT_EQ(run(without, "neither", &out), 2);
+  const std::string out_file = modules.In("out.txt");
+  const std::string command =
+      std::string(ZAP_BINARY_DIR) + "/layer_check " + modules.Path() + " modules >" + out_file;
+  const int raw = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(raw));
+  EXPECT_EQ(WEXITSTATUS(raw), 1);
+  const std::vector<uint8_t> bytes = ReadFileBytes(out_file);
+  EXPECT_NE(std::string(bytes.begin(), bytes.end())
+                .find("include cycle between modules: pc/a -> pc/b -> pc/a"),
+            std::string::npos);
 }
 
 }  // namespace

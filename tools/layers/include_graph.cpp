@@ -37,10 +37,15 @@ std::vector<IncludeLine> ReadIncludes(const std::string& root_name,
                                       const std::vector<std::string>& folders) {
   const fs::path root = fs::absolute(root_name).lexically_normal();
   std::vector<fs::path> files;
+  const auto take = [&files](const fs::directory_entry& entry) {
+    if (entry.is_regular_file() && IsSource(entry.path())) files.push_back(entry.path());
+  };
   for (const std::string& folder : folders) {
     if (!fs::is_directory(root / folder)) continue;
-    for (const auto& entry : fs::recursive_directory_iterator(root / folder)) {
-      if (entry.is_regular_file() && IsSource(entry.path())) files.push_back(entry.path());
+    if (folder == ".") {
+      for (const auto& entry : fs::directory_iterator(root)) take(entry);
+    } else {
+      for (const auto& entry : fs::recursive_directory_iterator(root / folder)) take(entry);
     }
   }
   std::sort(files.begin(), files.end());

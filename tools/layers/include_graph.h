@@ -16,8 +16,9 @@ struct IncludeLine {
 };
 
 // Every quoted #include in the .h and .cpp files under the given folders of root (searched
-// recursively) that names a file of the tree: first beside the including file, then from the
-// root. Includes of files outside the tree (<vector>, "SDL.h") are left out.
+// recursively; "." is the files at the root itself) that names a file of the tree: first beside the
+// including file, then from the root. Includes of files outside the tree (<vector>, "SDL.h") are
+// left out.
 std::vector<IncludeLine> ReadIncludes(const std::string& root,
                                       const std::vector<std::string>& folders);
 

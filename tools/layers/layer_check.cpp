@@ -1,46 +1,70 @@
-// Fails, naming the cycle, when a part of the tree includes a part that includes it back.
+// Fails, naming the include, when the tree breaks its layers.
 //
-//   layer_check ROOT folders     every folder of game/, bees/, player/, platform/, tools/ (each
-//                                subfolder its own)
-//   layer_check ROOT modules     the modules of platform/ (a module: NAME.h and NAME.cpp)
+//   layer_check ROOT layers [TABLE]   every include of every folder of the layer table (by
+//                                     default ROOT/tools/layers/layers.txt) goes to its own
+//                                     folder or to one the table lets it use
+//   layer_check ROOT modules          no module of pc/ (a module: NAME.h and NAME.cpp) includes
+//                                     one that includes it back
 #include <algorithm>
 #include <cstdio>
 #include <string>
 
 #include "tools/layers/include_graph.h"
+#include "tools/layers/layer_table.h"
 
 namespace {
 
-bool InPlatformFolder(const std::string& part) {
+int CheckLayers(const std::string& root, const std::string& table_path) {
+  std::string error;
+  const std::optional<LayerTable> table = ReadLayerTable(table_path, &error);
+  if (!table) {
+    std::fprintf(stderr, "layer_check: %s\n", error.c_str());
+    return 2;
+  }
+  const std::vector<IncludeLine> includes = ReadIncludes(root, table->folders);
+  const std::vector<IncludeLine> wrong = WrongWayIncludes(*table, includes);
+  for (const IncludeLine& include : wrong) {
+    std::printf("wrong-way include: %s\n", DescribeWrongWay(*table, include).c_str());
+  }
+  if (!wrong.empty()) return 1;
+  std::printf("every include goes down the %zu layers (%zu includes read)\n", table->folders.size(),
+              includes.size());
+  return 0;
+}
+
+bool InPc(const std::string& part) {
   return FolderOf(part) == "pc";
+}
+
+int CheckPcModules(const std::string& root) {
+  const std::vector<IncludeLine> includes = ReadIncludes(root, {"app", "game", "pc", "hosts"});
+  const PartGraph graph = GraphOf(includes, ModuleOf);
+  const auto groups = CycleGroups(graph);
+  const auto cycles = Cycles(graph);
+  int found = 0;
+  for (std::size_t k = 0; k < cycles.size(); ++k) {
+    if (std::none_of(groups[k].begin(), groups[k].end(), InPc)) continue;
+    ++found;
+    std::printf("include cycle between modules: %s\n", Describe(graph, cycles[k]).c_str());
+    std::string members;
+    for (const std::string& part : groups[k]) members += " " + part;
+    std::printf("  %zu modules reach each other:%s\n", groups[k].size(), members.c_str());
+  }
+  if (found > 0) return 1;
+  std::printf("no include cycle between %zu modules (%zu includes read)\n", graph.size(),
+              includes.size());
+  return 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::string what = argc == 3 ? argv[2] : "";
-  if (what != "folders" && what != "modules") {
-    std::fprintf(stderr, "usage: layer_check ROOT folders|modules\n");
-    return 2;
+  const std::string what = argc >= 3 ? argv[2] : "";
+  if (what == "layers" && argc <= 4) {
+    const std::string root = argv[1];
+    return CheckLayers(root, argc == 4 ? argv[3] : root + "/tools/layers/layers.txt");
   }
-  const std::vector<IncludeLine> includes =
-      ReadIncludes(argv[1], {"app", "game", "pc", "hosts", "tools"});
-  const PartGraph graph = GraphOf(includes, what == "folders" ? FolderOf : ModuleOf);
-  // Modules: the cycles that hold a module of platform/, wherever they pass.
-  int found = 0;
-  const auto groups = CycleGroups(graph);
-  const auto cycles = Cycles(graph);
-  for (std::size_t k = 0; k < cycles.size(); ++k) {
-    if (what == "modules" && std::none_of(groups[k].begin(), groups[k].end(), InPlatformFolder))
-      continue;
-    ++found;
-    std::printf("include cycle between %s: %s\n", what.c_str(), Describe(graph, cycles[k]).c_str());
-    std::string members;
-    for (const std::string& part : groups[k]) members += " " + part;
-    std::printf("  %zu %s reach each other:%s\n", groups[k].size(), what.c_str(), members.c_str());
-  }
-  if (found > 0) return 1;
-  std::printf("no include cycle between %zu %s (%zu includes read)\n", graph.size(), what.c_str(),
-              includes.size());
-  return 0;
+  if (what == "modules" && argc == 3) return CheckPcModules(argv[1]);
+  std::fprintf(stderr, "usage: layer_check ROOT layers [TABLE] | layer_check ROOT modules\n");
+  return 2;
 }

@@ -140,4 +140,32 @@ TEST(PointerMapping, HiDpiBoxIsMeasuredInWindowCoordinates) {
   EXPECT_EQ(WindowToDriver(979, 719, box, 639, 199), (DriverPoint{639, 199}));
 }
 
+TEST(WindowBound, TheLargestDisplayLoweredToTheLargestTexture) {
+  const struct {
+    WindowSize bound;
+    int texture_w, texture_h;
+    WindowSize expected;
+  } limits[] = {
+      {{1920, 1080}, 0, 0, {1920, 1080}},  // the software renderer has no limit
+      {{1920, 1080}, 16384, 16384, {1920, 1080}},
+      {{7680, 4320}, 4096, 4096, {4096, 4096}},
+      {{0, 0}, 8192, 8192, {8192, 8192}},  // no display size known
+      {{0, 0}, 0, 0, {0, 0}},
+  };
+  for (const auto& c : limits) {
+    EXPECT_EQ(LimitWindowSize(c.bound, c.texture_w, c.texture_h), c.expected);
+  }
+  const struct {
+    int w, h;
+    WindowSize bound, expected;
+  } sizes[] = {
+      {960, 720, {1280, 1024}, {960, 720}},     {16384, 12288, {1280, 1024}, {1280, 1024}},
+      {16384, 300, {1280, 1024}, {1280, 300}},  {200, 12288, {1280, 1024}, {200, 1024}},
+      {1280, 1024, {1280, 1024}, {1280, 1024}}, {16384, 12288, {0, 0}, {16384, 12288}},
+  };
+  for (const auto& c : sizes) {
+    EXPECT_EQ(BoundedWindowSize(c.w, c.h, c.bound), c.expected) << c.w << "x" << c.h;
+  }
+}
+
 }  // namespace

@@ -1,0 +1,95 @@
+# The tests and benchmarks: one GoogleTest program per folder of tests/, run by CTest test by
+# test and labelled with its folder.
+enable_testing()
+find_package(GTest REQUIRED)
+find_package(benchmark REQUIRED)
+include(GoogleTest)
+
+# What every test program shares: screen text, goldens, game runs, files, picture bytes, the
+# private X server and the game-test fixtures (tests/support/game, for programs with the game).
+file(GLOB TEST_SUPPORT_SOURCES CONFIGURE_DEPENDS tests/support/*.cpp)
+add_library(zap_test_support STATIC ${TEST_SUPPORT_SOURCES})
+zap_header_root(zap_test_support tests/support)
+target_link_libraries(zap_test_support PUBLIC zap_test_support_headers zap_pc zap_png GTest::gtest)
+target_compile_definitions(zap_test_support PRIVATE ZAP_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+
+# Under ThreadSanitizer the first report ends the program it is in with status 66, which fails
+# its test; what the uninstrumented system libraries do among themselves is suppressed.
+set(ZAP_TEST_ENVIRONMENT)
+if(ZAPHIVE_TSAN)
+  set(ZAP_TEST_ENVIRONMENT ENVIRONMENT
+    "TSAN_OPTIONS=halt_on_error=1:exitcode=66:suppressions=${CMAKE_SOURCE_DIR}/tests/tsan.supp")
+endif()
+
+# NAME_tests from every .cpp under tests/FOLDER, labelled NAME, seeing the headers of its own
+# folder and of LIBS.
+function(zap_test_program name folder)
+  cmake_parse_arguments(PARSE_ARGV 2 arg "" "" "LIBS")
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS tests/${folder}/*.cpp)
+  # The window tests' pattern program and the include cases are built on their own.
+  list(FILTER sources EXCLUDE REGEX "/tests/(window/pattern|self/includes)/")
+  add_executable(${name}_tests ${sources})
+  zap_header_root(${name}_tests tests/${folder})
+  target_link_libraries(${name}_tests PRIVATE ${name}_tests_headers ${arg_LIBS} zap_test_support
+    GTest::gtest GTest::gtest_main)
+  target_compile_definitions(${name}_tests PRIVATE
+    ZAP_SOURCE_DIR="${CMAKE_SOURCE_DIR}" ZAP_BINARY_DIR="${CMAKE_BINARY_DIR}")
+  gtest_discover_tests(${name}_tests WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
+    TEST_FILTER "-Soak*" DISCOVERY_TIMEOUT 60
+    PROPERTIES TIMEOUT 300 LABELS ${name} ${ZAP_TEST_ENVIRONMENT})
+  # The soaks run for as long as ZAP_SOAK asks: up to an hour and more.
+  gtest_discover_tests(${name}_tests WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
+    TEST_FILTER "Soak*" DISCOVERY_TIMEOUT 60
+    PROPERTIES TIMEOUT 10800 LABELS ${name} ${ZAP_TEST_ENVIRONMENT})
+endfunction()
+
+# The layers below the hosts, each on the simulated host.
+zap_test_program(pc pc LIBS zap_simhost)
+zap_test_program(game game LIBS zap_game zap_simhost)
+zap_test_program(assets assets LIBS zap_game zap_simhost)
+zap_test_program(app app LIBS zap_app)
+# The hosts' own parts, without a window.
+zap_test_program(replay hosts/replay LIBS zap_replay)
+zap_test_program(sim hosts/sim LIBS zap_simhost)
+zap_test_program(sdl hosts/sdl LIBS zap_sdlhost)
+# The real program end to end: in its window under a private X server, and installed.
+zap_test_program(window window LIBS zap_game_shared zap_png)
+zap_test_program(desktop desktop LIBS zap_png)
+# The project's tools and its test machinery.
+zap_test_program(tools tools LIBS zap_png)
+zap_test_program(self self LIBS zap_layers)
+
+# What each test program runs or reads besides its own code.
+add_dependencies(game_tests pictures)
+add_dependencies(assets_tests pictures)
+add_dependencies(tools_tests tntpic)
+add_dependencies(app_tests zaphive)
+add_dependencies(self_tests layer_check)
+# The install and package tests install the whole program: its tools and icons too.
+add_dependencies(desktop_tests zaphive pictures tntpic icons)
+# The window tests' own programs: a known screen on the real host, and the X probe.
+add_executable(sdl_pattern tests/window/pattern/sdl_pattern.cpp)
+target_link_libraries(sdl_pattern PRIVATE zap_sdlhost)
+zap_layer_program(tools/xprobe SOURCES tools/xprobe/x_probe.cpp)
+target_link_libraries(x_probe PRIVATE PkgConfig::X11)
+add_dependencies(window_tests zaphive pictures tntpic icons sdl_pattern x_probe)
+
+# The layer table holds for the whole tree, and no module of pc/ includes one that includes it
+# back.
+add_test(NAME Layers.EveryIncludeGoesDown COMMAND layer_check ${CMAKE_SOURCE_DIR} layers)
+add_test(NAME Layers.PcModulesWithoutCycles COMMAND layer_check ${CMAKE_SOURCE_DIR} modules)
+set_tests_properties(Layers.EveryIncludeGoesDown Layers.PcModulesWithoutCycles
+  PROPERTIES LABELS self)
+include(cmake/wrong_way.cmake)
+
+file(GLOB BENCH_SOURCES CONFIGURE_DEPENDS bench/*.cpp)
+add_executable(zaphive_bench ${BENCH_SOURCES})
+target_link_libraries(zaphive_bench PRIVATE zap_game zap_simhost zap_sdlhost zap_test_support
+  benchmark::benchmark benchmark::benchmark_main)
+# The measuring script's floor program, its X client and its present counter.
+add_executable(zaphive_floor bench/floor/zaphive_floor.cpp)
+target_link_libraries(zaphive_floor PRIVATE PkgConfig::SDL2)
+add_executable(bench_probe bench/probe/bench_probe.cpp)
+target_link_libraries(bench_probe PRIVATE x_probe_headers PkgConfig::X11)
+add_library(present_count MODULE bench/probe/present_count.cpp)
+target_link_libraries(present_count PRIVATE PkgConfig::SDL2 ${CMAKE_DL_LIBS})
