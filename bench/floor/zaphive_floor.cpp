@@ -57,70 +57,93 @@ struct Floor {
   }
 };
 
-}  // namespace
-
-int main() {
+// The window with its surface, the colours mapped and the background shown; false when there is
+// no 960x720 32-bit surface to draw on.
+bool Open(Floor* f, SDL_Window** window) {
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  if (SDL_Init(SDL_INIT_VIDEO) != 0) return 1;
-  SDL_Window* window = SDL_CreateWindow("ZAPHIVE floor", SDL_WINDOWPOS_CENTERED,
-                                        SDL_WINDOWPOS_CENTERED, kWinW, kWinH, 0);
-  Floor f;
-  if (window == nullptr || (f.surface = SDL_GetWindowSurface(window)) == nullptr ||
-      f.surface->format->BytesPerPixel != 4 || f.surface->w != kWinW || f.surface->h != kWinH) {
-    std::fprintf(stderr, "zaphive_floor: no 960x720 32-bit window surface\n");
-    return 1;
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) return false;
+  *window = SDL_CreateWindow("ZAPHIVE floor", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kWinW,
+                             kWinH, 0);
+  if (*window == nullptr || (f->surface = SDL_GetWindowSurface(*window)) == nullptr ||
+      f->surface->format->BytesPerPixel != 4 || f->surface->w != kWinW || f->surface->h != kWinH) {
+    return false;
   }
   SDL_ShowCursor(SDL_DISABLE);
   for (int i = 0; i < 16; ++i) {
-    f.colours[i] = SDL_MapRGB(f.surface->format, kPalette[i] >> 16, (kPalette[i] >> 8) & 0xFF,
-                              kPalette[i] & 0xFF);
+    f->colours[i] = SDL_MapRGB(f->surface->format, kPalette[i] >> 16, (kPalette[i] >> 8) & 0xFF,
+                               kPalette[i] & 0xFF);
   }
-  for (int s = 0; s <= kH; ++s) f.row_start[s] = (s * kWinH + kH - 1) / kH;
-  f.background.resize(kW * kH);
+  for (int s = 0; s <= kH; ++s) f->row_start[s] = (s * kWinH + kH - 1) / kH;
+  f->background.resize(kW * kH);
   for (int y = 0; y < kH; ++y) {
     for (int x = 0; x < kW; ++x)
-      f.background[y * kW + x] = static_cast<uint8_t>(1 + (x / 20 + y / 25) % 14);
+      f->background[y * kW + x] = static_cast<uint8_t>(1 + (x / 20 + y / 25) % 14);
   }
-  f.screen = f.background;
-  f.Dirty(0, kH);
-  f.Present(window);
+  f->screen = f->background;
+  f->Dirty(0, kH);
+  f->Present(*window);
+  return true;
+}
 
-  bool stepping = false, quit = false;
+// The two sprites: one that steps once a clock step after the first key, one at the pointer.
+struct Sprites {
+  bool stepping = false;
   int bee_x = 50, bee_y = 20, dx = 16, dy = 16;
   int aim_x = -100, aim_y = -100;
-  auto next_step = std::chrono::steady_clock::now() + kStep;
-  while (!quit) {
-    int wait_ms = -1;
-    if (stepping) {
-      const auto left = next_step - std::chrono::steady_clock::now();
-      wait_ms = static_cast<int>(
-          std::max<int64_t>(0, std::chrono::ceil<std::chrono::milliseconds>(left).count()));
+  std::chrono::steady_clock::time_point next_step = std::chrono::steady_clock::now() + kStep;
+
+  // How long the event wait may sleep: until the next step, or for good before the first key.
+  int WaitMs() const {
+    if (!stepping) return -1;
+    const auto left = next_step - std::chrono::steady_clock::now();
+    return static_cast<int>(
+        std::max<int64_t>(0, std::chrono::ceil<std::chrono::milliseconds>(left).count()));
+  }
+  // False for the window's close.
+  bool Handle(const SDL_Event& event, Floor* f) {
+    if (event.type == SDL_KEYDOWN) stepping = true;
+    if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_EXPOSED) {
+      f->Dirty(0, kH);
     }
+    if (event.type == SDL_MOUSEMOTION) {
+      f->Sprite(aim_x, aim_y, -1);
+      aim_x = event.motion.x / 3 - kSprite / 2;
+      aim_y = event.motion.y * kH / kWinH - kSprite / 2;
+      f->Sprite(aim_x, aim_y, 15);
+    }
+    return event.type != SDL_QUIT;
+  }
+  void StepWhenDue(Floor* f) {
+    if (!stepping || std::chrono::steady_clock::now() < next_step) return;
+    next_step += kStep;
+    f->Sprite(bee_x, bee_y, -1);
+    if (bee_x + dx < 0 || bee_x + dx + kSprite > kW) dx = -dx;
+    if (bee_y + dy < 0 || bee_y + dy + kSprite > 100) dy = -dy;
+    bee_x += dx, bee_y += dy;
+    f->Sprite(bee_x, bee_y, 0);
+    f->Sprite(aim_x, aim_y, 15);  // the pointer's sprite stays on top
+  }
+};
+
+}  // namespace
+
+int main() {
+  Floor f;
+  SDL_Window* window = nullptr;
+  if (!Open(&f, &window)) {
+    std::fprintf(stderr, "zaphive_floor: no 960x720 32-bit window surface\n");
+    return 1;
+  }
+  Sprites sprites;
+  for (bool open = true; open;) {
+    const int wait_ms = sprites.WaitMs();
     SDL_Event event;
     bool got = wait_ms < 0 ? SDL_WaitEvent(&event) : SDL_WaitEventTimeout(&event, wait_ms);
     while (got) {
-      if (event.type == SDL_QUIT) quit = true;
-      if (event.type == SDL_KEYDOWN) stepping = true;
-      if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_EXPOSED) {
-        f.Dirty(0, kH);
-      }
-      if (event.type == SDL_MOUSEMOTION) {
-        f.Sprite(aim_x, aim_y, -1);
-        aim_x = event.motion.x / 3 - kSprite / 2;
-        aim_y = event.motion.y * kH / kWinH - kSprite / 2;
-        f.Sprite(aim_x, aim_y, 15);
-      }
+      open = sprites.Handle(event, &f) && open;
       got = SDL_PollEvent(&event);
     }
-    if (stepping && std::chrono::steady_clock::now() >= next_step) {
-      next_step += kStep;
-      f.Sprite(bee_x, bee_y, -1);
-      if (bee_x + dx < 0 || bee_x + dx + kSprite > kW) dx = -dx;
-      if (bee_y + dy < 0 || bee_y + dy + kSprite > 100) dy = -dy;
-      bee_x += dx, bee_y += dy;
-      f.Sprite(bee_x, bee_y, 0);
-      f.Sprite(aim_x, aim_y, 15);  // the pointer's sprite stays on top
-    }
+    sprites.StepWhenDue(&f);
     f.Present(window);
   }
   SDL_DestroyWindow(window);

@@ -86,6 +86,130 @@ class Cursor {
   const uint8_t* end_;
 };
 
+// What is wrong with a record: bytes missing at the end, or bytes that are not the format.
+enum class Fault { kNone, kCut, kDamaged };
+
+Fault VarintFault(bool overlong) {
+  return overlong ? Fault::kDamaged : Fault::kCut;
+}
+
+std::string ReadHeader(Cursor& in, RecordingHeader* header) {
+  uint8_t version, flags;
+  uint64_t start;
+  bool overlong = false;
+  if (!in.Byte(&version)) return "cut off in its header";
+  if (version != kRecordingVersion) {
+    return "a recording of version " + std::to_string(version) + ", which this program cannot play";
+  }
+  if (!in.Byte(&flags) || !in.Varint(&start, &overlong)) {
+    return overlong ? "damaged in its header" : "cut off in its header";
+  }
+  if ((flags & ~1u) != 0 || start > static_cast<uint64_t>(INT64_MAX / 2)) {
+    return "damaged in its header";
+  }
+  header->interactive = flags & 1;
+  header->start_clock_index = static_cast<int64_t>(start);
+  return "";
+}
+
+// Reads the records one by one, keeping the clock and the pointer place that each record moves
+// on from.
+class RecordReader {
+ public:
+  RecordReader(Cursor in, int64_t clock, size_t file_size)
+      : in_(in), clock_(clock), file_size_(file_size) {}
+  bool AtEnd() const { return in_.AtEnd(); }
+
+  Fault Next(uint64_t* idle, PollRecord* poll) {
+    uint64_t count;
+    if (const Fault fault = ReadCounts(idle, poll, &count); fault != Fault::kNone) return fault;
+    poll->events.reserve(count);
+    for (uint64_t i = 0; i < count; ++i) {
+      if (const Fault fault = ReadEvent(poll); fault != Fault::kNone) return fault;
+    }
+    return Fault::kNone;
+  }
+
+ private:
+  // The idle polls, the shape with the clock's steps and the tone ticks, and the event count.
+  Fault ReadCounts(uint64_t* idle, PollRecord* poll, uint64_t* count) {
+    bool overlong = false;
+    uint8_t shape;
+    if (!in_.Varint(idle, &overlong) || !in_.Byte(&shape)) return VarintFault(overlong);
+    *count = static_cast<uint64_t>(shape >> kEventCountShift);
+    if (*count == kEventCountInShape && !in_.Varint(count, &overlong)) {
+      return VarintFault(overlong);
+    }
+    uint64_t steps = 0, ticks = 0;
+    if ((shape & kShapeOneStep) && (shape & kShapeSteps)) return Fault::kDamaged;
+    if (shape & kShapeOneStep) steps = 1;
+    if ((shape & kShapeSteps) && !in_.Varint(&steps, &overlong)) return VarintFault(overlong);
+    if ((shape & kShapeTicks) && !in_.Varint(&ticks, &overlong)) return VarintFault(overlong);
+    if (*idle > kMaxIdlePolls) return Fault::kDamaged;
+    if (((shape & kShapeSteps) && steps < 2) || ((shape & kShapeTicks) && ticks == 0)) {
+      return Fault::kDamaged;
+    }
+    if (steps > static_cast<uint64_t>(INT64_MAX / 4) - static_cast<uint64_t>(clock_) ||
+        ticks > (uint64_t{1} << 40) || *count > file_size_) {
+      return Fault::kDamaged;
+    }
+    clock_ += static_cast<int64_t>(steps);
+    poll->clock_index = clock_;
+    poll->tone_ticks = static_cast<int64_t>(ticks);
+    return Fault::kNone;
+  }
+
+  Fault ReadEvent(PollRecord* poll) {
+    uint8_t kind;
+    if (!in_.Byte(&kind)) return Fault::kCut;
+    switch (kind) {
+      case kPointer:
+        return ReadPointer(poll);
+      case kLeftDown:
+      case kLeftUp:
+      case kRightDown:
+      case kRightUp:
+        poll->events.push_back(
+            HostEvent::Button(kind >= kRightDown ? 1 : 0, kind == kLeftDown || kind == kRightDown));
+        return Fault::kNone;
+      case kKeyDown:
+        poll->events.push_back(HostEvent::KeyDown());
+        return Fault::kNone;
+      case kKey: {
+        uint8_t character, scan;
+        if (!in_.Byte(&character) || !in_.Byte(&scan)) return Fault::kCut;
+        poll->events.push_back(HostEvent::Key({character, scan}));
+        return Fault::kNone;
+      }
+      case kClose:
+        poll->events.push_back(HostEvent::Close());
+        return Fault::kNone;
+      default:
+        return Fault::kDamaged;
+    }
+  }
+
+  Fault ReadPointer(PollRecord* poll) {
+    uint64_t dx, dy;
+    bool overlong = false;
+    if (!in_.Varint(&dx, &overlong) || !in_.Varint(&dy, &overlong)) return VarintFault(overlong);
+    pointer_x_ += Unzigzag(dx);
+    pointer_y_ += Unzigzag(dy);
+    if (pointer_x_ < INT16_MIN || pointer_x_ > INT16_MAX || pointer_y_ < INT16_MIN ||
+        pointer_y_ > INT16_MAX) {
+      return Fault::kDamaged;
+    }
+    poll->events.push_back(
+        HostEvent::Pointer(static_cast<int>(pointer_x_), static_cast<int>(pointer_y_)));
+    return Fault::kNone;
+  }
+
+  Cursor in_;
+  int64_t clock_;
+  size_t file_size_;
+  int64_t pointer_x_ = 0, pointer_y_ = 0;
+};
+
 }  // namespace
 
 RecordingWriter::~RecordingWriter() {
@@ -201,94 +325,16 @@ std::string ParseRecording(const uint8_t* data, size_t size, Recording* out) {
     return "not a recording";
   }
   Cursor in(data + sizeof kRecordingMagic, size - sizeof kRecordingMagic);
-  uint8_t version, flags;
-  uint64_t start;
-  bool overlong = false;
-  if (!in.Byte(&version)) return "cut off in its header";
-  if (version != kRecordingVersion) {
-    return "a recording of version " + std::to_string(version) + ", which this program cannot play";
-  }
-  if (!in.Byte(&flags) || !in.Varint(&start, &overlong)) {
-    return overlong ? "damaged in its header" : "cut off in its header";
-  }
-  if ((flags & ~1u) != 0 || start > static_cast<uint64_t>(INT64_MAX / 2)) {
-    return "damaged in its header";
-  }
-  out->header.interactive = flags & 1;
-  out->header.start_clock_index = static_cast<int64_t>(start);
-
-  int64_t clock = out->header.start_clock_index;
-  int64_t pointer_x = 0, pointer_y = 0;
-  while (!in.AtEnd()) {
-    const std::string where = " in record " + std::to_string(out->polls.size() + 1);
-    const std::string cut = "cut off" + where;
-    const std::string damaged = "damaged" + where;
-    uint64_t idle, count;
-    uint8_t shape;
-    if (!in.Varint(&idle, &overlong) || !in.Byte(&shape)) return overlong ? damaged : cut;
-    count = static_cast<uint64_t>(shape >> kEventCountShift);
-    if (count == kEventCountInShape && !in.Varint(&count, &overlong)) {
-      return overlong ? damaged : cut;
-    }
+  const std::string problem = ReadHeader(in, &out->header);
+  if (!problem.empty()) return problem;
+  RecordReader records(in, out->header.start_clock_index, size);
+  while (!records.AtEnd()) {
+    uint64_t idle;
     PollRecord poll;
-    uint64_t steps = 0, ticks = 0;
-    if ((shape & kShapeOneStep) && (shape & kShapeSteps)) return damaged;
-    if (shape & kShapeOneStep) steps = 1;
-    if ((shape & kShapeSteps) && !in.Varint(&steps, &overlong)) return overlong ? damaged : cut;
-    if ((shape & kShapeTicks) && !in.Varint(&ticks, &overlong)) return overlong ? damaged : cut;
-    if (idle > kMaxIdlePolls) return damaged;
-    if (((shape & kShapeSteps) && steps < 2) || ((shape & kShapeTicks) && ticks == 0)) {
-      return damaged;
-    }
-    if (steps > static_cast<uint64_t>(INT64_MAX / 4) - static_cast<uint64_t>(clock) ||
-        ticks > (uint64_t{1} << 40) || count > size) {
-      return damaged;
-    }
-    clock += static_cast<int64_t>(steps);
-    poll.clock_index = clock;
-    poll.tone_ticks = static_cast<int64_t>(ticks);
-    poll.events.reserve(count);
-    for (uint64_t i = 0; i < count; ++i) {
-      uint8_t kind;
-      if (!in.Byte(&kind)) return cut;
-      switch (kind) {
-        case kPointer: {
-          uint64_t dx, dy;
-          if (!in.Varint(&dx, &overlong) || !in.Varint(&dy, &overlong)) {
-            return overlong ? damaged : cut;
-          }
-          pointer_x += Unzigzag(dx);
-          pointer_y += Unzigzag(dy);
-          if (pointer_x < INT16_MIN || pointer_x > INT16_MAX || pointer_y < INT16_MIN ||
-              pointer_y > INT16_MAX) {
-            return damaged;
-          }
-          poll.events.push_back(
-              HostEvent::Pointer(static_cast<int>(pointer_x), static_cast<int>(pointer_y)));
-          break;
-        }
-        case kLeftDown:
-        case kLeftUp:
-        case kRightDown:
-        case kRightUp:
-          poll.events.push_back(HostEvent::Button(kind >= kRightDown ? 1 : 0,
-                                                  kind == kLeftDown || kind == kRightDown));
-          break;
-        case kKeyDown:
-          poll.events.push_back(HostEvent::KeyDown());
-          break;
-        case kKey: {
-          uint8_t character, scan;
-          if (!in.Byte(&character) || !in.Byte(&scan)) return cut;
-          poll.events.push_back(HostEvent::Key({character, scan}));
-          break;
-        }
-        case kClose:
-          poll.events.push_back(HostEvent::Close());
-          break;
-        default:
-          return damaged;
-      }
+    const Fault fault = records.Next(&idle, &poll);
+    if (fault != Fault::kNone) {
+      return std::string(fault == Fault::kCut ? "cut off" : "damaged") + " in record " +
+             std::to_string(out->polls.size() + 1);
     }
     out->idle_before.push_back(idle);
     out->polls.push_back(std::move(poll));

@@ -6,6 +6,7 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <exception>
@@ -86,20 +87,16 @@ void SleepOn(int x_fd, int wake_fd, std::optional<Clock::duration> limit) {
   ppoll(fds, wake_fd >= 0 ? 2 : 1, limit ? &timeout : nullptr, nullptr);
 }
 
-}  // namespace
+// A recording is read and checked whole before anything opens: a bad one changes nothing.
+bool LoadReplay(const SdlRunOptions& options, Recording* recording) {
+  if (options.replay.empty()) return true;
+  const std::string problem = ReadRecording(options.replay, recording);
+  if (problem.empty()) return true;
+  std::fprintf(stderr, "zaphive: %s: %s\n", options.replay.c_str(), problem.c_str());
+  return false;
+}
 
-int RunOnSdl(const std::function<int(Host&)>& program, const SdlRunOptions& options) {
-  InstallQuitSignals();
-  // A recording is read and checked whole before anything opens: a bad one changes nothing.
-  Recording recording;
-  if (!options.replay.empty()) {
-    const std::string problem = ReadRecording(options.replay, &recording);
-    if (!problem.empty()) {
-      std::fprintf(stderr, "zaphive: %s: %s\n", options.replay.c_str(), problem.c_str());
-      return kExitBadRecording;
-    }
-  }
-  RecordingWriter writer;
+std::unique_ptr<Display> OpenWindow(const SdlRunOptions& options) {
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   // The game draws its own crosshair at the driver's position; a click that focuses the window
   // is a shot like any other.
@@ -111,72 +108,96 @@ int RunOnSdl(const std::function<int(Host&)>& program, const SdlRunOptions& opti
     if (error.empty()) error = SDL_GetError();
     std::fprintf(stderr, "zaphive: cannot open a window: %s\n", error.c_str());
     SDL_Quit();
-    return kExitFailure;
+    return nullptr;
   }
   SDL_StartTextInput();
+  return display;
+}
+
+void StartSound(const SdlRunOptions& options) {
   if (!StartSpeaker(options.sound) && CurrentSpeakerInfo().device_expected) {
     std::fprintf(stderr, "zaphive: playing without sound: %s\n",
                  CurrentSpeakerInfo().detail.c_str());
   }
+}
 
-  WindowLink link;
-  std::unique_ptr<Host> host;
-  if (!options.replay.empty()) {
-    host = std::make_unique<SdlReplayHost>(link, recording);
-  } else {
-    // Started by the installed command there may be no terminal at all: reports always wait.
-    auto live =
-        std::make_unique<SdlHost>(link, options.record.empty() ? nullptr : &writer,
-                                  !options.installed_pictures.empty() || (isatty(0) && isatty(1)));
-    if (!options.record.empty()) {
-      const std::string problem = writer.Open(options.record, live->Header());
-      if (!problem.empty()) {
-        std::fprintf(stderr, "zaphive: cannot write the recording %s\n", problem.c_str());
-        StopSpeaker();
-        display.reset();
-        SDL_Quit();
-        return kExitBadRecording;
-      }
+// The replay's host, or the live one with its recording opened; null, with one stderr line,
+// when the recording cannot be written.
+std::unique_ptr<Host> MakeHost(const SdlRunOptions& options, WindowLink& link,
+                               const Recording& recording, RecordingWriter& writer) {
+  if (!options.replay.empty()) return std::make_unique<SdlReplayHost>(link, recording);
+  // Started by the installed command there may be no terminal at all: reports always wait.
+  auto live =
+      std::make_unique<SdlHost>(link, options.record.empty() ? nullptr : &writer,
+                                !options.installed_pictures.empty() || (isatty(0) && isatty(1)));
+  if (!options.record.empty()) {
+    const std::string problem = writer.Open(options.record, live->Header());
+    if (!problem.empty()) {
+      std::fprintf(stderr, "zaphive: cannot write the recording %s\n", problem.c_str());
+      return nullptr;
     }
-    host = std::move(live);
   }
-  InputRouter input(*display, link);
-  // The window thread notices the end at its next frame; a wake-up event from the game's thread
-  // would go through a second X connection that outlives the error handlers at shutdown.
-  std::atomic<bool> done{false};
-  int status = 0;
-  std::thread game([&] {
-    status = RunGame(program, *host);
-    // Every end, the player's, a fatal error's or the recording's, leaves the recording whole.
-    writer.Close();
-    ReportReplayEnd(*host);
-    done.store(true);
-    link.WakeWindow();
-  });
+  return live;
+}
+
+// The game on its own thread. The window thread notices the end at its next look; a wake-up
+// event from the game's thread would go through a second X connection that outlives the error
+// handlers at shutdown.
+class GameThread {
+ public:
+  GameThread(const std::function<int(Host&)>& program, Host& host, RecordingWriter& writer,
+             WindowLink& link)
+      : thread_([&program, &host, &writer, &link, this] {
+          status_ = RunGame(program, host);
+          // Every end, the player's, a fatal error's or the recording's, leaves the recording
+          // whole.
+          writer.Close();
+          ReportReplayEnd(host);
+          done_.store(true);
+          link.WakeWindow();
+        }) {}
+  bool Done() const { return done_.load(); }
+  int Join() {
+    if (thread_.joinable()) thread_.join();
+    return status_;
+  }
+
+ private:
+  std::atomic<bool> done_{false};
+  int status_ = kExitNormal;
+  std::thread thread_;
+};
+
+// The display is gone and no SDL video call may follow: finish the game (its files are closed on
+// its own way out), silence the speaker and leave without the window's destructors, failing: the
+// player did not choose this end.
+void GuardDisplay(Display& display, WindowLink& link, GameThread& game) {
   GuardX11Window(
-      display->Window(), [&] { link.RequestQuit(); },
-      [&] {
-        // The display is gone and no SDL video call may follow: finish the game (its files are
-        // closed on its own way out), silence the speaker and leave without the window's
-        // destructors, failing: the player did not choose this end.
+      display.Window(), [&link] { link.RequestQuit(); },
+      [&link, &game] {
         link.RequestQuit();
-        game.join();
+        game.Join();
         StopSpeaker();
         std::fflush(stdout);
         std::fprintf(stderr, "zaphive: the connection to the display was lost\n");
         _exit(kExitDisplayLost);
       });
+}
 
+// Pumps events and shows each new frame the game publishes, paced to the display's refresh,
+// sleeping in between, until the game has ended.
+void ShowFramesUntilTheEnd(Display& display, WindowLink& link, InputRouter& input,
+                           const GameThread& game) {
   const auto period = std::chrono::duration_cast<Clock::duration>(
-      std::chrono::duration<double, std::milli>(display->RefreshPeriodMs()));
-  const int x_fd = X11ConnectionFd(display->Window());
+      std::chrono::duration<double, std::milli>(display.RefreshPeriodMs()));
+  const int x_fd = X11ConnectionFd(display.Window());
   Frame shown, next;
   bool stale = true;  // the window needs drawing whole, even if the screen has not changed
   PresentPacer pacer(period, Clock::now());
   for (;;) {
     // Emptied before anything is looked at: whatever comes after this wakes the sleep below.
     link.ClearWindowWake();
-    if (done.load()) break;
+    if (game.Done()) return;
     SDL_Event event;
     while (SDL_PollEvent(&event)) HandleEvent(event, input, link, &stale);
     if (QuitSignalled()) link.RequestQuit();
@@ -188,10 +209,10 @@ int RunOnSdl(const std::function<int(Host&)>& program, const SdlRunOptions& opti
       const Clock::duration wait = pacer.WaitBeforePresent(now);
       if (wait == Clock::duration::zero()) {
         if (fresh) {
-          display->Show(next, stale ? nullptr : &shown);
+          display.Show(next, stale ? nullptr : &shown);
           std::swap(shown, next);
         } else {
-          display->Show(shown, nullptr);
+          display.Show(shown, nullptr);
         }
         stale = false;
         pacer.Presented(now);
@@ -200,7 +221,7 @@ int RunOnSdl(const std::function<int(Host&)>& program, const SdlRunOptions& opti
       sleep = wait;
     }
     if (x_fd >= 0) {
-      if (!X11EventsWaiting(display->Window())) SleepOn(x_fd, link.WindowWakeFd(), sleep);
+      if (!X11EventsWaiting(display.Window())) SleepOn(x_fd, link.WindowWakeFd(), sleep);
     } else {
       // Without the connection to sleep on, look again once a refresh.
       const auto wait = std::chrono::ceil<std::chrono::milliseconds>(sleep.value_or(period));
@@ -209,7 +230,31 @@ int RunOnSdl(const std::function<int(Host&)>& program, const SdlRunOptions& opti
       }
     }
   }
-  game.join();
+}
+
+}  // namespace
+
+int RunOnSdl(const std::function<int(Host&)>& program, const SdlRunOptions& options) {
+  InstallQuitSignals();
+  Recording recording;
+  if (!LoadReplay(options, &recording)) return kExitBadRecording;
+  RecordingWriter writer;
+  std::unique_ptr<Display> display = OpenWindow(options);
+  if (display == nullptr) return kExitFailure;
+  StartSound(options);
+  WindowLink link;
+  const std::unique_ptr<Host> host = MakeHost(options, link, recording, writer);
+  if (host == nullptr) {
+    StopSpeaker();
+    display.reset();
+    SDL_Quit();
+    return kExitBadRecording;
+  }
+  InputRouter input(*display, link);
+  GameThread game(program, *host, writer, link);
+  GuardDisplay(*display, link, game);
+  ShowFramesUntilTheEnd(*display, link, input, game);
+  const int status = game.Join();
 
   StopSpeaker();
   if (X11WindowLost()) {
