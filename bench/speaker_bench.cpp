@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "hosts/sdl/speaker.h"
-#include "hosts/sdl/square_wave.h"
-#include "hosts/sdl/tone_ticker.h"
+#include "hosts/shared/square_wave.h"
+#include "hosts/shared/tone_ticker.h"
 #include "pc/host.h"
 #include "pc/power_on.h"
 #include "pc/tones.h"

@@ -5,8 +5,8 @@
 #include <cstring>
 #include <vector>
 
-#include "hosts/sdl/letterbox.h"
 #include "hosts/sdl/x11_fullscreen.h"
+#include "hosts/shared/letterbox.h"
 #include "pc/screen.h"
 
 namespace {

@@ -11,9 +11,9 @@
 #include <string>
 
 #include "hosts/sdl/frame_exchange.h"
-#include "hosts/sdl/letterbox.h"
-#include "hosts/sdl/pointer_mapping.h"
-#include "hosts/sdl/scaler.h"
+#include "hosts/shared/letterbox.h"
+#include "hosts/shared/pointer_mapping.h"
+#include "hosts/shared/scaler.h"
 
 class Display {
  public:

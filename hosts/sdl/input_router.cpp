@@ -1,7 +1,7 @@
 #include "hosts/sdl/input_router.h"
 
-#include "hosts/sdl/cp437.h"
 #include "hosts/sdl/key_translation.h"
+#include "hosts/shared/cp437.h"
 
 void InputRouter::PostAt(HostEvent event, int window_x, int window_y) {
   WindowInput input;

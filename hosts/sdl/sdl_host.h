@@ -14,8 +14,8 @@
 #include "app/command_line.h"
 #include "hosts/replay/recording.h"
 #include "hosts/replay/replay_host.h"
-#include "hosts/sdl/local_clock.h"
 #include "hosts/sdl/window_link.h"
+#include "hosts/shared/local_clock.h"
 #include "pc/host.h"
 
 class SdlHost final : public Host {

@@ -15,8 +15,8 @@
 #include <optional>
 #include <vector>
 
-#include "hosts/sdl/square_wave.h"
-#include "hosts/sdl/tone_ticker.h"
+#include "hosts/shared/square_wave.h"
+#include "hosts/shared/tone_ticker.h"
 #include "pc/host_event.h"
 #include "pc/pit_timer.h"
 #include "pc/tones.h"

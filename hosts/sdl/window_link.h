@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "hosts/sdl/frame_exchange.h"
-#include "hosts/sdl/pointer_mapping.h"
+#include "hosts/shared/pointer_mapping.h"
 #include "pc/host_event.h"
 
 // An input event as the window saw it. Pointer places are window coordinates with the picture's

@@ -4,8 +4,8 @@
 #include <set>
 #include <string>
 
-#include "hosts/sdl/cp437.h"
 #include "hosts/sdl/key_translation.h"
+#include "hosts/shared/cp437.h"
 
 namespace {
 

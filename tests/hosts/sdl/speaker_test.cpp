@@ -20,9 +20,9 @@
 #include "pc/host_attachment.h"
 #include "pc/power_on.h"
 #include "pc/tones.h"
-#include "shot_sequence_check.h"
+#include "tests/support/shot_sequence_check.h"
 #include "tests/support/temp_dir.h"
-#include "tone_sequence.h"
+#include "tests/support/tone_sequence.h"
 
 namespace {
 

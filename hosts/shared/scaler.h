@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "hosts/sdl/letterbox.h"
+#include "hosts/shared/letterbox.h"
 
 // Window rows [first, last).
 struct RowSpan {

@@ -1,6 +1,6 @@
 // The speaker's renderer without SDL: pitches, lengths and seams of the game's tones, their
 // spectrum, and the renderer's independence of the audio callback's block size.
-#include "hosts/sdl/square_wave.h"
+#include "hosts/shared/square_wave.h"
 
 #include <gtest/gtest.h>
 
@@ -9,11 +9,11 @@
 #include <numbers>
 #include <vector>
 
-#include "hosts/sdl/tone_ticker.h"
+#include "hosts/shared/tone_ticker.h"
 #include "pc/tones.h"
-#include "shot_sequence_check.h"
-#include "tone_analysis.h"
-#include "tone_sequence.h"
+#include "tests/support/shot_sequence_check.h"
+#include "tests/support/tone_analysis.h"
+#include "tests/support/tone_sequence.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "hosts/sdl/tone_ticker.h"
+#include "hosts/shared/tone_ticker.h"
 
 SpeakerLine ToneTicker::Tick() {
   const TonePlayer::TickResult result = player_.Tick();

@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <functional>
 
-#include "hosts/sdl/band_limited_step.h"
-#include "hosts/sdl/speaker_filters.h"
+#include "hosts/shared/band_limited_step.h"
+#include "hosts/shared/speaker_filters.h"
 #include "pc/pit_timer.h"
 
 // What the speaker does after a tone-timer tick.

@@ -1,4 +1,4 @@
-#include "hosts/sdl/cp437.h"
+#include "hosts/shared/cp437.h"
 
 #include "pc/cp437_unicode.h"
 

@@ -1,4 +1,4 @@
-#include "hosts/sdl/square_wave.h"
+#include "hosts/shared/square_wave.h"
 
 #include <algorithm>
 #include <limits>

@@ -1,4 +1,4 @@
-#include "hosts/sdl/pointer_mapping.h"
+#include "hosts/shared/pointer_mapping.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "tone_analysis.h"
+#include "tests/support/tone_analysis.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "hosts/sdl/scaler.h"
+#include "hosts/shared/scaler.h"
 
 #include <algorithm>
 #include <cstring>

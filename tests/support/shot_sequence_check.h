@@ -6,9 +6,9 @@
 
 #include <vector>
 
-#include "hosts/sdl/square_wave.h"
-#include "tone_analysis.h"
-#include "tone_sequence.h"
+#include "hosts/shared/square_wave.h"
+#include "tests/support/tone_analysis.h"
+#include "tests/support/tone_sequence.h"
 
 inline MeasuredSound ExpectShotSequence(const std::vector<float>& samples) {
   constexpr int kRate = SquareWaveRenderer::kSampleRate;

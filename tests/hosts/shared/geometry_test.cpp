@@ -3,8 +3,8 @@
 
 #include <cstdlib>
 
-#include "hosts/sdl/letterbox.h"
-#include "hosts/sdl/pointer_mapping.h"
+#include "hosts/shared/letterbox.h"
+#include "hosts/shared/pointer_mapping.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // tells the sound renderer what the speaker does from that tick on.
 #pragma once
 
-#include "hosts/sdl/square_wave.h"
+#include "hosts/shared/square_wave.h"
 #include "pc/tones.h"
 
 class ToneTicker {

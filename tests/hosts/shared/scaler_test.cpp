@@ -1,7 +1,7 @@
 // The one-pass scaler against the plainest reference: every window pixel inside the picture's box
 // shows the screen pixel that lies under its top-left corner, every pixel outside it is black,
 // for both modes and windows of many shapes.
-#include "hosts/sdl/scaler.h"
+#include "hosts/shared/scaler.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <random>
 #include <vector>
 
-#include "hosts/sdl/letterbox.h"
+#include "hosts/shared/letterbox.h"
 
 namespace {
 

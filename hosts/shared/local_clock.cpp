@@ -1,4 +1,4 @@
-#include "hosts/sdl/local_clock.h"
+#include "hosts/shared/local_clock.h"
 
 #include <ctime>
 

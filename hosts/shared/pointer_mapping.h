@@ -2,7 +2,7 @@
 // whole driver range, and places outside it clamp to the nearest edge.
 #pragma once
 
-#include "hosts/sdl/letterbox.h"
+#include "hosts/shared/letterbox.h"
 
 // The picture's box in window coordinates, which differ from drawable pixels on HiDPI screens.
 struct WindowBox {

@@ -1,4 +1,4 @@
-#include "hosts/sdl/band_limited_step.h"
+#include "hosts/shared/band_limited_step.h"
 
 #include <array>
 #include <cmath>
