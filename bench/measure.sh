@@ -18,10 +18,10 @@ WINDOW=${WINDOW:-5}
 if [ -z "${ZAP_INNER:-}" ]; then
   ZAP_INNER=1 exec xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$BUILD" "$GAME"
 fi
-for tool in zaphive_floor bench_probe libpresent_count.so; do
+for tool in zaphive_floor x_probe libpresent_count.so; do
   [ -e "$BUILD/$tool" ] || { echo "measure.sh: $BUILD/$tool is missing" >&2; exit 2; }
 done
-PROBE=$BUILD/bench_probe
+PROBE=$BUILD/x_probe
 export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=/dev/null
 WORK=$(mktemp -d)
 trap 'rm -rf "$WORK"' EXIT
@@ -68,19 +68,19 @@ note() { echo "$1 $2 $3" >>"$WORK/results"; }  # program figure value
 # figure (KIND: play, moving or latency), kept only when the man is still alive after it; each
 # figure from a fresh game, since the man is stung 7-30 s after the key when nobody shoots.
 run() {
-  local who=$1 cmd=$2 name=$3 kind=$4 start pid out win m
+  local who=$1 cmd=$2 name=$3 kind=$4 start pid shown win m
   : >"$WORK/count"
   start=$(date +%s%N)
   (cd "$WORK" && exec env LD_PRELOAD="$BUILD/libpresent_count.so" ZAP_PRESENT_COUNT="$WORK/count" \
     "$cmd" >/dev/null 2>>"$WORK/errors") &
   pid=$!
-  out=$("$PROBE" firstframe "$name" 30) || {
+  # "content NS ID": the moment the first picture showed, and the window showing it.
+  read -r _ shown win < <("$PROBE" firstframe "$name" 30 --look=rows | grep '^content ') || {
     echo "measure.sh: no window from $cmd" >&2
     kill $pid
     return 1
   }
-  win=$(echo "$out" | sed -n 2p)
-  note "$who" start_ms "$((($(echo "$out" | head -1) - start) / 1000000))"
+  note "$who" start_ms "$(((shown - start) / 1000000))"
   sleep 1
   measure "$who" title $pid "$WINDOW"
   keep
@@ -93,7 +93,7 @@ run() {
       alive "$win" && keep
       ;;
     moving)
-      "$PROBE" wiggle "$win" "$(awk -v w="$WINDOW" 'BEGIN {print w + 0.6}')" &
+      "$PROBE" wiggle "$win" "$(awk -v w="$WINDOW" 'BEGIN {print w + 0.6}')" --circle=upper &
       local wiggle=$!
       sleep 0.3
       measure "$who" moving $pid "$WINDOW"
@@ -101,9 +101,10 @@ run() {
       alive "$win" && keep
       ;;
     latency)
-      if m=$("$PROBE" latency "$win" 60 150 400 810 400) && alive "$win"; then
-        note "$who" latency_median_ms "${m%% *}"
-        note "$who" latency_p95_ms "${m##* }"
+      # "samples N median_ms M p95_ms P min_ms A max_ms B"
+      if m=$("$PROBE" latency "$win" 60 150 400 810 400 --until=change) && alive "$win"; then
+        note "$who" latency_median_ms "$(echo "$m" | awk '{print $4}')"
+        note "$who" latency_p95_ms "$(echo "$m" | awk '{print $6}')"
       fi
       ;;
   esac

@@ -68,11 +68,12 @@ add_dependencies(app_tests zaphive)
 add_dependencies(self_tests layer_check)
 # The install and package tests install the whole program: its tools and icons too.
 add_dependencies(desktop_tests zaphive pictures tntpic icons)
-# The window tests' own programs: a known screen on the real host, and the X probe.
-add_executable(sdl_pattern tests/window/pattern/sdl_pattern.cpp)
-target_link_libraries(sdl_pattern PRIVATE zap_sdlhost)
+# The X probe, the window tests' and the measuring script's X client.
 zap_layer_program(tools/xprobe SOURCES tools/xprobe/x_probe.cpp)
 target_link_libraries(x_probe PRIVATE PkgConfig::X11)
+# The window tests' own program, a known screen on the real host, and what they run.
+add_executable(sdl_pattern tests/window/pattern/sdl_pattern.cpp)
+target_link_libraries(sdl_pattern PRIVATE zap_sdlhost)
 add_dependencies(window_tests zaphive pictures tntpic icons sdl_pattern x_probe)
 
 # The layer table holds for the whole tree, and no module of pc/ includes one that includes it
@@ -87,10 +88,8 @@ file(GLOB BENCH_SOURCES CONFIGURE_DEPENDS bench/*.cpp)
 add_executable(zaphive_bench ${BENCH_SOURCES})
 target_link_libraries(zaphive_bench PRIVATE zap_game zap_simhost zap_sdlhost zap_test_support
   benchmark::benchmark benchmark::benchmark_main)
-# The measuring script's floor program, its X client and its present counter.
+# The measuring script's floor program and its present counter; its X client is the X probe.
 add_executable(zaphive_floor bench/floor/zaphive_floor.cpp)
 target_link_libraries(zaphive_floor PRIVATE PkgConfig::SDL2)
-add_executable(bench_probe bench/probe/bench_probe.cpp)
-target_link_libraries(bench_probe PRIVATE x_probe_headers PkgConfig::X11)
 add_library(present_count MODULE bench/probe/present_count.cpp)
 target_link_libraries(present_count PRIVATE PkgConfig::SDL2 ${CMAKE_DL_LIBS})

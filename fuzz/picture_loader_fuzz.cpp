@@ -4,12 +4,15 @@
 // the array, and the loaded picture draws.
 #include <unistd.h>
 
+#include <cctype>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "fuzz/fuzz_support.h"
+#include "game/shared/picture_sizes.h"
 #include "hosts/sim/sim_host.h"
 #include "pc/picture_buffer.h"
 #include "pc/pictures.h"
@@ -18,20 +21,12 @@
 
 namespace {
 
-struct Picture {
-  const char* upper;
-  const char* lower;
-  int width;
-  int height;
-};
-
-const Picture kPictures[] = {
-    {"AIM.TNT", "aim.tnt", 4, 4},         {"BEE1.TNT", "bee1.tnt", 18, 11},
-    {"BEE.TNT", "bee.tnt", 18, 13},       {"BEE2.TNT", "bee2.tnt", 15, 15},
-    {"BEE3.TNT", "bee3.tnt", 15, 15},     {"POW.TNT", "pow.tnt", 15, 15},
-    {"GUY2.TNT", "guy2.tnt", 35, 48},     {"GUY3.TNT", "guy3.tnt", 35, 33},
-    {"STUNG.TNT", "stung.tnt", 317, 197},
-};
+// The file's name in lower case, as a player's copy may spell it.
+std::string LowerCase(const char* name) {
+  std::string lower = name;
+  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return lower;
+}
 
 }  // namespace
 
@@ -42,13 +37,13 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   if (size < 1) return 0;
-  const Picture& picture = kPictures[(data[0] & 0x7F) % std::size(kPictures)];
+  const NamedPicture& picture = kPictures[(data[0] & 0x7F) % std::size(kPictures)];
   const bool lower_case = (data[0] & 0x80) != 0;
-  for (const Picture& p : kPictures) {
-    unlink(p.upper);
-    unlink(p.lower);
+  for (const NamedPicture& p : kPictures) {
+    unlink(p.file);
+    unlink(LowerCase(p.file).c_str());
   }
-  WriteWholeFile(lower_case ? picture.lower : picture.upper, data + 1, size - 1);
+  WriteWholeFile(lower_case ? LowerCase(picture.file).c_str() : picture.file, data + 1, size - 1);
 
   SimHost sim;
   StartPc(sim);
@@ -56,13 +51,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   ClearScreen();
   // Sized as the game sizes its arrays: twice the picture.
   PictureBuffer buffer;
-  buffer.Create(PictureBytes(picture.width, picture.height) / 2 - 1);
-  CapturePicture(0, 0, picture.width - 1, picture.height - 1, buffer);
+  buffer.Create(PictureBytes(picture.size.width, picture.size.height) / 2 - 1);
+  CapturePicture(0, 0, picture.size.width - 1, picture.size.height - 1, buffer);
   const std::vector<uint8_t> before(buffer.Bytes(), buffer.Bytes() + buffer.SizeBytes());
 
   bool loaded = false;
   try {
-    LoadPictureFile(picture.upper, buffer);
+    LoadPictureFile(picture.file, buffer);
     loaded = true;
   } catch (...) {
     // FatalError ends the program by throwing: a refused file is an answer, not a finding.

@@ -70,3 +70,6 @@ class Program {
   size_t matched_ = 0;
   int status_ = -2;
 };
+
+// The resident memory (VmRSS) of a process in kB; -1 when it cannot be read.
+long ResidentKb(pid_t pid);

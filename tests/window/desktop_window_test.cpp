@@ -16,6 +16,7 @@
 
 #include "pc/screen.h"
 #include "tests/support/installed_tree.h"
+#include "tests/window/game_in_window.h"
 #include "tests/window/game_window.h"
 #include "tools/png/indexed_png.h"
 
@@ -24,39 +25,12 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-const std::string kPattern = ZAP_BINARY_DIR "/sdl_pattern";
-
 Geometry AwaitGeometry(const XServer& x, const std::string& window, const Geometry& wanted) {
   Geometry seen;
   const auto deadline = Clock::now() + Seconds(20);
   do {
     seen = WindowGeometry(x, window);
   } while (!(seen == wanted) && Clock::now() < deadline);
-  return seen;
-}
-
-std::string Hex(uint32_t rgb) {
-  char text[8];
-  std::snprintf(text, sizeof text, "%06X", rgb);
-  return text;
-}
-
-// Reads the window's points until they hold the expected colours or the time runs out; returns
-// the last reading.
-std::vector<std::string> AwaitPixels(const XServer& x, const std::string& window,
-                                     const std::vector<std::pair<int, int>>& points,
-                                     const std::vector<std::string>& expected,
-                                     Seconds timeout = Seconds(20)) {
-  std::ostringstream command;
-  command << kProbe << " pixels " << window;
-  for (const auto& [px, py] : points) command << ' ' << px << ' ' << py;
-  std::vector<std::string> seen;
-  const auto deadline = Clock::now() + timeout;
-  do {
-    std::istringstream out(x.Run(command.str()));
-    seen.clear();
-    for (std::string line; std::getline(out, line);) seen.push_back(line);
-  } while (seen != expected && Clock::now() < deadline);
   return seen;
 }
 
@@ -103,10 +77,7 @@ struct Account {
 // a shot at the man ends the game; the name is typed, and the replay question answered "n".
 int PlayAKillAndAShotAtTheMan(const XServer& x, Program& zaphive, const std::string& window,
                               const std::string& name) {
-  const auto at = [&](int px, int py) {
-    return "mousemove --window " + window + " " + std::to_string(px * 3 + 1) + " " +
-           std::to_string((py * 36 + 18) / 10);
-  };
+  const auto at = [&](int px, int py) { return MoveToPixel(window, px, py); };
   x.Run("xdotool " + at(97, 73) + " click 1");  // where bee 3 lands: x 90..104, y 66..80
   x.Run("xdotool key space");
   // The kill count's first letter, an "N" in green on the bottom row, row 194 of the screen.
@@ -141,7 +112,7 @@ TEST(InstalledCommand, PlaysInThePlayersFolderAndKeepsTheRecordThere) {
   ASSERT_TRUE(x.Ok());
   {
     Program zaphive(&x, {tree / "bin/zaphive"}, account.Elsewhere(), account.Env());
-    const std::string window = x.FindWindow("ZAPHIVE");
+    const std::string window = AwaitFirstPicture(x);
     ASSERT_FALSE(window.empty()) << zaphive.Errors();
     EXPECT_EQ(TitleMismatches(x, window, account.dir.Path() + "/title.png"), 0)
         << "pixels of the window that differ from the title screen";
@@ -162,9 +133,8 @@ TEST(InstalledCommand, PlaysInThePlayersFolderAndKeepsTheRecordThere) {
   // typed is not asked for and the record stays.
   {
     Program zaphive(&x, {tree / "bin/zaphive"}, account.Elsewhere(), account.Env());
-    const std::string window = x.FindWindow("ZAPHIVE");
+    const std::string window = AwaitFirstPicture(x);
     ASSERT_FALSE(window.empty()) << zaphive.Errors();
-    x.Run("timeout 60 " + kProbe + " firstframe ZAPHIVE 50");
     EXPECT_EQ(PlayAKillAndAShotAtTheMan(x, zaphive, window, "Other"), 0) << zaphive.Errors();
   }
   EXPECT_EQ(Contents(account.Folder() + "/BEEHIGH.SCR"), tester);
@@ -179,10 +149,8 @@ TEST(InstalledCommand, AFatalReportWaitsInTheWindowUntilAKeyThoughStdinIsNotATer
   ASSERT_TRUE(x.Ok());
   // Standard input is /dev/null, as from a desktop launcher.
   Program zaphive(&x, {tree / "bin/zaphive"}, account.Elsewhere(), account.Env());
-  const std::string window = x.FindWindow("ZAPHIVE");
-  ASSERT_FALSE(window.empty()) << zaphive.Errors();
-  const std::string seen = x.Run("timeout 60 " + kProbe + " firstframe ZAPHIVE 50");
-  EXPECT_NE(seen.find("content "), std::string::npos) << "the report never showed";
+  const std::string window = AwaitFirstPicture(x);
+  ASSERT_FALSE(window.empty()) << "the report never showed: " << zaphive.Errors();
   // Run directly, the program would be gone by now (Zaphive.AFatalErrorEndsWithItsCode).
   EXPECT_EQ(zaphive.WaitExit(Seconds{3}), -1) << "the report did not wait: " << zaphive.Errors();
   x.Run("xdotool key space");
@@ -203,7 +171,7 @@ void ExpectWholePicture(const XServer& x, const std::string& window, const Geome
     for (const int sx : {colour * 20 + 1, colour * 20 + 10, colour * 20 + 18}) {
       for (const int sy : {1, 45, 90}) {  // clear of the marker at the pointer
         points.push_back(place(sx, sy));
-        expected.push_back(Hex(kPaletteRgb[colour]));
+        expected.push_back(RgbHex(kPaletteRgb[colour]));
       }
     }
   }
@@ -227,48 +195,37 @@ void ExpectWholePicture(const XServer& x, const std::string& window, const Geome
 }
 
 TEST(DesktopWindow, FullScreenWithoutAWindowManagerShowsThePictureWholeAfterEveryToggle) {
-  XServer x;
-  ASSERT_TRUE(x.Ok());
-  Program pattern(&x, {kPattern});
-  const std::string window = x.FindWindow("ZAPHIVE");
-  ASSERT_FALSE(window.empty()) << pattern.Errors();
-  ASSERT_TRUE(pattern.WaitForLine("ready", kPatient)) << pattern.Errors();
-  const Geometry windowed = WindowGeometry(x, window);
+  PatternInWindow pattern;
+  ASSERT_TRUE(pattern.Start());
+  const Geometry windowed = WindowGeometry(pattern.x, pattern.window);
   ASSERT_EQ(windowed.w, 960);
   for (const char* key : {"F11", "alt+Return", "F11", "alt+Return"}) {
     SCOPED_TRACE(key);
     // Full screen: the whole 1280x1024 screen, the picture 1280x960 between bars.
-    x.Run(std::string("xdotool key ") + key);
-    EXPECT_EQ(AwaitGeometry(x, window, {0, 0, 1280, 1024}), (Geometry{0, 0, 1280, 1024}));
-    ExpectWholePicture(x, window, {0, 32, 1280, 960}, 1280, 1024);
+    pattern.Xdotool(std::string("key ") + key);
+    EXPECT_EQ(AwaitGeometry(pattern.x, pattern.window, {0, 0, 1280, 1024}),
+              (Geometry{0, 0, 1280, 1024}));
+    ExpectWholePicture(pattern.x, pattern.window, {0, 32, 1280, 960}, 1280, 1024);
     // And back to the window it was.
-    x.Run(std::string("xdotool key ") + key);
-    EXPECT_EQ(AwaitGeometry(x, window, windowed), windowed);
-    ExpectWholePicture(x, window, {0, 0, 960, 720}, 960, 720);
+    pattern.Xdotool(std::string("key ") + key);
+    EXPECT_EQ(AwaitGeometry(pattern.x, pattern.window, windowed), windowed);
+    ExpectWholePicture(pattern.x, pattern.window, {0, 0, 960, 720}, 960, 720);
   }
-  x.Run(kProbe + " close " + window);
-  EXPECT_EQ(pattern.WaitExit(kPatient), 0);
+  pattern.Close();
+  EXPECT_EQ(pattern.program().WaitExit(kPatient), 0);
 }
 
 TEST(DesktopWindow, StartsInFullScreenWhenAskedAndF11LeavesItForTheDefaultWindow) {
-  TempDir dir;
-  for (const auto& entry : fs::directory_iterator(ZAP_BINARY_DIR)) {
-    if (entry.path().extension() == ".TNT") {
-      fs::copy_file(entry.path(), dir.Path() / entry.path().filename());
-    }
-  }
-  XServer x;
-  ASSERT_TRUE(x.Ok());
-  Program zaphive(&x, {kZaphive, "--window", "--fullscreen"}, dir.Path());
-  const std::string window = x.FindWindow("ZAPHIVE");
-  ASSERT_FALSE(window.empty()) << zaphive.Errors();
-  EXPECT_EQ(AwaitGeometry(x, window, {0, 0, 1280, 1024}), (Geometry{0, 0, 1280, 1024}));
+  GameInWindow game;
+  ASSERT_TRUE(game.Start({"--window", "--fullscreen"}));
+  EXPECT_EQ(AwaitGeometry(game.x, game.window, {0, 0, 1280, 1024}), (Geometry{0, 0, 1280, 1024}));
   // F11 is the host's own key: the title screen stays, in a window centred on the screen.
-  x.Run("xdotool key F11");
-  EXPECT_EQ(AwaitGeometry(x, window, {160, 152, 960, 720}), (Geometry{160, 152, 960, 720}));
-  EXPECT_EQ(TitleMismatches(x, window, dir.Path() + "/title.png"), 0);
-  x.Run(kProbe + " close " + window);
-  EXPECT_EQ(zaphive.WaitExit(kPatient), 0) << zaphive.Errors();
+  game.Xdotool("key F11");
+  EXPECT_EQ(AwaitGeometry(game.x, game.window, {160, 152, 960, 720}),
+            (Geometry{160, 152, 960, 720}));
+  EXPECT_EQ(TitleMismatches(game.x, game.window, game.shot), 0);
+  game.Close();
+  EXPECT_EQ(game.program().WaitExit(kPatient), 0) << game.program().Errors();
 }
 
 struct LostCase {
@@ -284,26 +241,13 @@ class LostDisplay : public testing::TestWithParam<LostCase> {};
 
 TEST_P(LostDisplay, EndsWithItsOwnStatusAndOneLine) {
   const LostCase& c = GetParam();
-  TempDir dir;
+  GameInWindow shown(c.game ? kZaphive : kPattern);
+  ASSERT_TRUE(shown.Start());
+  ASSERT_EQ(kill(shown.x.Pid(), c.signal), 0);
+  EXPECT_EQ(shown.program().WaitExit(kPatient), 3);
+  EXPECT_EQ(shown.program().Errors(), "zaphive: the connection to the display was lost\n");
   if (c.game) {
-    for (const auto& entry : fs::directory_iterator(ZAP_BINARY_DIR)) {
-      if (entry.path().extension() == ".TNT") {
-        fs::copy_file(entry.path(), dir.Path() / entry.path().filename());
-      }
-    }
-  }
-  XServer x;
-  ASSERT_TRUE(x.Ok());
-  Program program(&x, {c.game ? kZaphive : kPattern}, dir.Path());
-  const std::string window = x.FindWindow("ZAPHIVE");
-  ASSERT_FALSE(window.empty()) << program.Errors();
-  const std::string seen = x.Run("timeout 60 " + kProbe + " firstframe ZAPHIVE 50");
-  ASSERT_NE(seen.find("content "), std::string::npos);
-  ASSERT_EQ(kill(x.Pid(), c.signal), 0);
-  EXPECT_EQ(program.WaitExit(kPatient), 3);
-  EXPECT_EQ(program.Errors(), "zaphive: the connection to the display was lost\n");
-  if (c.game) {
-    EXPECT_FALSE(fs::exists(dir.Path() + "/BEEHIGH.SCR"));
+    EXPECT_FALSE(fs::exists(shown.folder.In("BEEHIGH.SCR")));
   }
 }
 
@@ -361,32 +305,20 @@ INSTANTIATE_TEST_SUITE_P(Ways, NoSoundCard,
                            return info.param.name;
                          });
 
-long ResidentKb(pid_t pid) {
-  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-  for (std::string line; std::getline(status, line);) {
-    if (line.starts_with("VmRSS:")) return std::atol(line.c_str() + 6);
-  }
-  return -1;
-}
-
 TEST(DesktopWindow, AResizeStormStaysWithinTheLargestDisplayAndBoundedMemory) {
-  XServer x;
-  ASSERT_TRUE(x.Ok());
   // Under AddressSanitizer freed blocks wait in its quarantine, 256 MB of them by default,
   // which would be counted here as the program's own; a small one keeps its checks.
-  Program pattern(&x, {kPattern}, "", {"ASAN_OPTIONS=detect_leaks=0:quarantine_size_mb=4"});
-  const std::string window = x.FindWindow("ZAPHIVE");
-  ASSERT_FALSE(window.empty()) << pattern.Errors();
-  ASSERT_TRUE(pattern.WaitForLine("ready", kPatient)) << pattern.Errors();
-  ExpectWholePicture(x, window, {0, 0, 960, 720}, 960, 720);
-  const long start = ResidentKb(pattern.Pid());
+  PatternInWindow pattern;
+  ASSERT_TRUE(pattern.Start({}, {"ASAN_OPTIONS=detect_leaks=0:quarantine_size_mb=4"}));
+  ExpectWholePicture(pattern.x, pattern.window, {0, 0, 960, 720}, 960, 720);
+  const long start = ResidentKb(pattern.program().Pid());
   ASSERT_GT(start, 0);
   // The resident memory is sampled all through the storm, not only between its requests.
   std::atomic<long> peak{start};
   std::atomic<bool> storming{true};
   std::thread sampler([&] {
     while (storming.load()) {
-      peak.store(std::max(peak.load(), ResidentKb(pattern.Pid())));
+      peak.store(std::max(peak.load(), ResidentKb(pattern.program().Pid())));
       std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
   });
@@ -394,12 +326,12 @@ TEST(DesktopWindow, AResizeStormStaysWithinTheLargestDisplayAndBoundedMemory) {
                                "8192 100",    "100 8192", "16384 12288", "2560 1920", "640 480"};
   for (int round = 0; round < 5; ++round) {
     for (const char* size : sizes) {
-      x.Run("xdotool windowsize " + window + " " + size);
+      pattern.Xdotool("windowsize " + pattern.window + " " + size);
       // A bare X server grants any size at once; the program takes it back within the bound.
       Geometry g;
       const auto deadline = Clock::now() + Seconds(20);
       do {
-        g = WindowGeometry(x, window);
+        g = WindowGeometry(pattern.x, pattern.window);
       } while ((g.w > 1280 || g.h > 1024) && Clock::now() < deadline);
       EXPECT_LE(g.w, 1280) << size;
       EXPECT_LE(g.h, 1024) << size;
@@ -408,23 +340,24 @@ TEST(DesktopWindow, AResizeStormStaysWithinTheLargestDisplayAndBoundedMemory) {
   // And a burst with no pause between the requests.
   std::string burst = "xdotool";
   for (int i = 0; i < 20; ++i) {
-    burst += " windowsize " + window + (i % 2 ? " 16384 12288" : " 500 400");
+    burst += " windowsize " + pattern.window + (i % 2 ? " 16384 12288" : " 500 400");
   }
-  x.Run(burst);
+  pattern.x.Run(burst);
   storming.store(false);
   sampler.join();
-  x.Run("xdotool windowsize " + window + " 16384 12288");
-  EXPECT_EQ(AwaitGeometry(x, window, {0, 0, 1280, 1024}).w, 1280);
+  pattern.Xdotool("windowsize " + pattern.window + " 16384 12288");
+  EXPECT_EQ(AwaitGeometry(pattern.x, pattern.window, {0, 0, 1280, 1024}).w, 1280);
   // It still shows the picture whole at the largest size.
-  x.Run("xdotool windowmove " + window + " 0 0");
-  EXPECT_EQ(AwaitGeometry(x, window, {0, 0, 1280, 1024}), (Geometry{0, 0, 1280, 1024}));
-  ExpectWholePicture(x, window, {0, 32, 1280, 960}, 1280, 1024);
-  const long end = ResidentKb(pattern.Pid());
+  pattern.Xdotool("windowmove " + pattern.window + " 0 0");
+  EXPECT_EQ(AwaitGeometry(pattern.x, pattern.window, {0, 0, 1280, 1024}),
+            (Geometry{0, 0, 1280, 1024}));
+  ExpectWholePicture(pattern.x, pattern.window, {0, 32, 1280, 960}, 1280, 1024);
+  const long end = ResidentKb(pattern.program().Pid());
   std::printf("resident memory: start %ld kB, peak %ld kB, end %ld kB\n", start, peak.load(), end);
   EXPECT_LE(peak.load() - start, 64 * 1024);
   EXPECT_LE(end - start, 64 * 1024);
-  x.Run(kProbe + " close " + window);
-  EXPECT_EQ(pattern.WaitExit(kPatient), 0);
+  pattern.Close();
+  EXPECT_EQ(pattern.program().WaitExit(kPatient), 0);
 }
 
 }  // namespace

@@ -9,9 +9,7 @@
 #include <ostream>
 #include <string>
 
-#include "tests/support/temp_dir.h"
-#include "tests/support/x_session.h"
-#include "tests/window/game_window.h"
+#include "tests/window/game_in_window.h"
 
 namespace {
 
@@ -40,50 +38,44 @@ class EveryEnd : public ::testing::TestWithParam<EndCase> {};
 
 TEST_P(EveryEnd, EndsThePlayersWay) {
   const EndCase c = GetParam();
-  TempDir dir;
-  ASSERT_EQ(CopyPictures(dir), 9);
-  XServer x;
-  ASSERT_TRUE(x.Ok());
-  Program zaphive(&x, {kZaphive}, dir.Path());
-  const std::string window = x.FindWindow("ZAPHIVE");
-  ASSERT_FALSE(window.empty()) << zaphive.Errors();
-  const std::string shot = dir.In("window.png");
-  ASSERT_TRUE(AwaitText(x, window, shot, "* ZAPHIVE *"));
+  GameInWindow game;
+  ASSERT_TRUE(game.Start());
+  ASSERT_TRUE(game.AwaitText("* ZAPHIVE *"));
   if (c.stage >= Stage::kWave) {
     // A press where the last bee of the wave lands: the kill at the first turn.
-    x.Run("xdotool " + MoveToPixel(window, 97, 73) + " click 1");
-    x.Run("xdotool key space");
-    ASSERT_TRUE(AwaitText(x, window, shot, "* ZAPHIVE *", /*present=*/false));
+    game.Xdotool(MoveToPixel(game.window, 97, 73) + " click 1");
+    game.Xdotool("key space");
+    ASSERT_TRUE(game.AwaitText("* ZAPHIVE *", /*present=*/false));
   }
   if (c.stage >= Stage::kPlay) {
-    ASSERT_TRUE(AwaitText(x, window, shot, "Number of Bees killed  1"));
+    ASSERT_TRUE(game.AwaitText("Number of Bees killed  1"));
   }
   if (c.stage >= Stage::kDeath) {
-    x.Run("xdotool " + MoveToPixel(window, 165, 160) + " click 1");  // the man
-    ASSERT_TRUE(AwaitText(x, window, shot, "You're DEAD"));
+    game.Xdotool(MoveToPixel(game.window, 165, 160) + " click 1");  // the man
+    ASSERT_TRUE(game.AwaitText("You're DEAD"));
   }
   if (c.stage >= Stage::kNameEntry) {
-    ASSERT_TRUE(AwaitText(x, window, shot, "YOU BEAT IT!"));
-    x.Run("xdotool type --delay 30 Half");
+    ASSERT_TRUE(game.AwaitText("YOU BEAT IT!"));
+    game.Xdotool("type --delay 30 Half");
   }
   if (c.stage >= Stage::kReplayQuestion) {
-    x.Run("xdotool key Return");
-    ASSERT_TRUE(AwaitText(x, window, shot, "Want to try again"));
+    game.Xdotool("key Return");
+    ASSERT_TRUE(game.AwaitText("Want to try again"));
   }
 
   const auto sent = std::chrono::steady_clock::now();
-  if (c.way == Way::kClose) x.Run(kProbe + " close " + window);
-  if (c.way == Way::kSigint) kill(zaphive.Pid(), SIGINT);
-  if (c.way == Way::kSigterm) kill(zaphive.Pid(), SIGTERM);
-  const int status = zaphive.WaitExit(kPatient);
+  if (c.way == Way::kClose) game.Close();
+  if (c.way == Way::kSigint) kill(game.program().Pid(), SIGINT);
+  if (c.way == Way::kSigterm) kill(game.program().Pid(), SIGTERM);
+  const int status = game.program().WaitExit(kPatient);
   const auto took = std::chrono::steady_clock::now() - sent;
-  EXPECT_EQ(status, 0) << zaphive.Errors();
+  EXPECT_EQ(status, 0) << game.program().Errors();
   RecordProperty(
       "end_ms",
       static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(took).count()));
   EXPECT_LT(took, kPromptly) << "the end took " << std::chrono::duration<double>(took).count()
                              << " s";
-  const std::vector<uint8_t> record = ReadFileBytes(dir.In("BEEHIGH.SCR"));
+  const std::vector<uint8_t> record = ReadFileBytes(game.folder.In("BEEHIGH.SCR"));
   if (c.stage == Stage::kReplayQuestion) {
     EXPECT_EQ(std::string(record.begin(), record.begin() + 4), "Half");
   } else {

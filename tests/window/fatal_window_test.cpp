@@ -17,14 +17,11 @@
 #include <vector>
 
 #include "tests/support/x_session.h"
+#include "tests/window/game_window.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-const std::string kProbe = ZAP_BINARY_DIR "/x_probe";
-const std::string kZaphive = ZAP_BINARY_DIR "/zaphive";
-constexpr auto kPatient = std::chrono::seconds(60);
 
 // The game on a terminal of its own, stderr collected apart.
 class OnTerminal {

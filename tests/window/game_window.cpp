@@ -1,6 +1,7 @@
 #include "tests/window/game_window.h"
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -20,6 +21,17 @@ Geometry WindowGeometry(const XServer& x, const std::string& window) {
     if (line.starts_with("HEIGHT=")) g.h = value("HEIGHT=");
   }
   return g;
+}
+
+std::string AwaitFirstPicture(const XServer& x) {
+  // "content NS ID": the moment and the window that shows the picture.
+  std::istringstream seen(x.Run("timeout " + std::to_string(kPatient.count() + 10) + " " + kProbe +
+                                " firstframe ZAPHIVE " + std::to_string(kPatient.count())));
+  std::string window;
+  for (std::string what, moment, id; seen >> what >> moment >> id;) {
+    if (what == "content") window = id;
+  }
+  return window;
 }
 
 int CopyPictures(const TempDir& dir) {
@@ -80,6 +92,28 @@ bool AwaitText(const XServer& x, const std::string& window, const std::string& s
     if (found == present) return true;
   } while (std::chrono::steady_clock::now() < deadline);
   return false;
+}
+
+std::vector<std::string> AwaitPixels(const XServer& x, const std::string& window,
+                                     const std::vector<std::pair<int, int>>& points,
+                                     const std::vector<std::string>& expected, Seconds timeout) {
+  std::ostringstream command;
+  command << kProbe << " pixels " << window;
+  for (const auto& [px, py] : points) command << ' ' << px << ' ' << py;
+  std::vector<std::string> seen;
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  do {
+    std::istringstream out(x.Run(command.str()));
+    seen.clear();
+    for (std::string line; std::getline(out, line);) seen.push_back(line);
+  } while (seen != expected && std::chrono::steady_clock::now() < deadline);
+  return seen;
+}
+
+std::string RgbHex(uint32_t rgb) {
+  char text[8];
+  std::snprintf(text, sizeof text, "%06X", rgb);
+  return text;
 }
 
 std::string MoveToPixel(const std::string& window, int px, int py) {

@@ -2,8 +2,11 @@
 // its pictures, the emulated screen read back from the window, waits for what it shows.
 #pragma once
 
+#include <cstdint>
 #include <ostream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "tests/support/temp_dir.h"
 #include "tests/support/x_session.h"
@@ -11,6 +14,7 @@
 
 inline const std::string kProbe = ZAP_BINARY_DIR "/x_probe";
 inline const std::string kZaphive = ZAP_BINARY_DIR "/zaphive";
+inline const std::string kPattern = ZAP_BINARY_DIR "/sdl_pattern";
 // The machine is shared: wait generously, never assume speed.
 inline constexpr Seconds kPatient{60};
 
@@ -24,6 +28,10 @@ inline void PrintTo(const Geometry& g, std::ostream* os) {
 
 // The window's place on the X screen and its size; -1 in what could not be read.
 Geometry WindowGeometry(const XServer& x, const std::string& window);
+
+// The window titled ZAPHIVE once it shows a picture (the program may have replaced the window
+// it mapped first); "" when none does within kPatient.
+std::string AwaitFirstPicture(const XServer& x);
 
 // Copies the built pictures into the game's working directory; returns how many.
 int CopyPictures(const TempDir& dir);
@@ -42,6 +50,17 @@ std::string AwaitRow(const XServer& x, const std::string& window, const std::str
 // the time runs out; true when it came to be.
 bool AwaitText(const XServer& x, const std::string& window, const std::string& shot,
                const std::string& text, bool present = true);
+
+// Reads the window's points with the X probe until they hold the expected colours (RRGGBB) or
+// the time runs out (the window shows a new size or screen from its next refresh on); returns
+// the last reading.
+std::vector<std::string> AwaitPixels(const XServer& x, const std::string& window,
+                                     const std::vector<std::pair<int, int>>& points,
+                                     const std::vector<std::string>& expected,
+                                     Seconds timeout = Seconds(20));
+
+// A colour as the X probe prints it: RRGGBB.
+std::string RgbHex(uint32_t rgb);
 
 // The xdotool words that move the pointer to pixel (px, py) of the 320x200 screen in the default
 // 960x720 window.

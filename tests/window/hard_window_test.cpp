@@ -13,8 +13,7 @@
 #include <string>
 
 #include "game/shared/geometry.h"
-#include "tests/support/x_session.h"
-#include "tests/window/game_window.h"
+#include "tests/window/game_in_window.h"
 
 namespace {
 
@@ -82,17 +81,13 @@ void Type(const XServer& x, const std::string& text, Driven* driven) {
 }
 
 TEST(ZaphiveDrivenHard, PointerInsideAtOpenAndFloodsOfInputEndInTheRightRecord) {
-  TempDir dir;
-  ASSERT_EQ(CopyPictures(dir), 9);
-  XServer x;
-  ASSERT_TRUE(x.Ok());
+  GameInWindow game;
+  ASSERT_TRUE(game.x.Ok());
   // The middle of the X screen, where the window is centred when it maps.
-  x.Run("xdotool mousemove 640 512");
-  ASSERT_NE(x.Run("xdotool getmouselocation --shell").find("X=640\nY=512\n"), std::string::npos);
-  Program zaphive(&x, {kZaphive}, dir.Path());
-  const std::string window = x.FindWindow("ZAPHIVE");
-  ASSERT_FALSE(window.empty()) << zaphive.Errors();
-  const Geometry g = WindowGeometry(x, window);
+  game.Xdotool("mousemove 640 512");
+  ASSERT_NE(game.Xdotool("getmouselocation --shell").find("X=640\nY=512\n"), std::string::npos);
+  ASSERT_TRUE(game.Start());
+  const Geometry g = WindowGeometry(game.x, game.window);
   ASSERT_EQ(g.w, 960);
   ASSERT_EQ(g.h, 720);
   ASSERT_TRUE(g.x <= 640 && 640 < g.x + g.w && g.y <= 512 && 512 < g.y + g.h)
@@ -100,15 +95,14 @@ TEST(ZaphiveDrivenHard, PointerInsideAtOpenAndFloodsOfInputEndInTheRightRecord) 
 
   Driven driven;
   std::mt19937 random(20261221);
-  Storm storm(x, g, &driven, &random);
-  const std::string shot = dir.In("window.png");
+  Storm storm(game.x, g, &driven, &random);
   using Clock = std::chrono::steady_clock;
 
   // The title: one left press where bee 3 lands, which waits in the driver and fires at the first
   // turn; then only moves and right-button clicks, which fire nothing, for at most 5 seconds of
   // its 12; then a flood of 36 keys, whose first ends the title and whose first 15 fill the
   // buffer until the name entry.
-  const std::string title = AwaitRow(x, window, shot, 23, "Shoot Bees with Mouse");
+  const std::string title = game.AwaitRow(23, "Shoot Bees with Mouse");
   ASSERT_TRUE(title.starts_with("Shoot Bees with Mouse")) << title;
   storm.ClickAt(97, 73, 1);
   storm.Run();
@@ -120,7 +114,7 @@ TEST(ZaphiveDrivenHard, PointerInsideAtOpenAndFloodsOfInputEndInTheRightRecord) 
     }
     storm.Run();
   }
-  Type(x, "abcdefghijklmnopqrstuvwxyz0123456789", &driven);
+  Type(game.x, "abcdefghijklmnopqrstuvwxyz0123456789", &driven);
 
   // The wave, until the kill shows: moves, right-button clicks and keys into the full buffer.
   std::string kills;
@@ -131,8 +125,8 @@ TEST(ZaphiveDrivenHard, PointerInsideAtOpenAndFloodsOfInputEndInTheRightRecord) 
       if (i % 3 == 0) storm.ClickAwayFromTheMan(3);
     }
     storm.Run();
-    Type(x, std::string(20, 'p'), &driven);
-    kills = AwaitRow(x, window, shot, 25, "Number of Bees killed  1", Seconds(0));
+    Type(game.x, std::string(20, 'p'), &driven);
+    kills = game.AwaitRow(25, "Number of Bees killed  1", Seconds(0));
   } while (!kills.starts_with("Number of Bees killed  1") && Clock::now() < wave_end);
   ASSERT_TRUE(kills.starts_with("Number of Bees killed  1")) << kills;
 
@@ -151,57 +145,50 @@ TEST(ZaphiveDrivenHard, PointerInsideAtOpenAndFloodsOfInputEndInTheRightRecord) 
       if (i % 3 == 0) storm.ClickAwayFromTheMan(3);
     }
     storm.Run();
-    Type(x, std::string(20, 'p'), &driven);
-    over = AwaitRow(x, window, shot, 1, "You killed", Seconds(0));
+    Type(game.x, std::string(20, 'p'), &driven);
+    over = game.AwaitRow(1, "You killed", Seconds(0));
   }
   // Else a shot at the man ends the game.
   for (int attempt = 0; attempt < 10 && !over.starts_with("You killed"); ++attempt) {
     storm.ClickAt(165, 160, 1);
     storm.Run();
-    over = AwaitRow(x, window, shot, 1, "You killed", Seconds(6));
+    over = game.AwaitRow(1, "You killed", Seconds(6));
   }
   ASSERT_TRUE(over.starts_with("You killed")) << over;
 
   // The name entry: the prompt fills row 16 and the 15 kept keys are echoed on row 17; a flood
   // of more keys among moves and clicks goes on into the line.
-  const std::string prompt = AwaitRow(x, window, shot, 16, "YOU BEAT IT!");
+  const std::string prompt = game.AwaitRow(16, "YOU BEAT IT!");
   ASSERT_TRUE(prompt.starts_with("YOU BEAT IT! Enter your name as HIGHEST")) << prompt;
-  const std::string kill_row = AwaitRow(x, window, shot, 1, "You killed");
+  const std::string kill_row = game.AwaitRow(1, "You killed");
   int total_kills = -1;
   ASSERT_EQ(std::sscanf(kill_row.c_str(), "You killed %d Bees", &total_kills), 1) << kill_row;
   EXPECT_GE(total_kills, 1);
-  const std::string echo = AwaitRow(x, window, shot, 17, "abcdefghijklmno");
+  const std::string echo = game.AwaitRow(17, "abcdefghijklmno");
   ASSERT_TRUE(echo.starts_with("abcdefghijklmno")) << echo;
   for (int i = 0; i < 600; ++i) {
     storm.MoveAnywhere();
     if (i % 3 == 0) storm.ClickAwayFromTheMan(i % 2 == 0 ? 1 : 3);
   }
   storm.Run();
-  Type(x, std::string(60, 'p'), &driven);
+  Type(game.x, std::string(60, 'p'), &driven);
 
   // Enter ends the line, once the flood has been taken in; again, should the buffer have been
   // full when it came. Keys before the replay question are thrown away; "n" ends the program.
   const std::string kQuestion = "Want to try again, push {Y}";
   std::string question;
   for (int attempt = 0; attempt < 6 && !question.starts_with(kQuestion); ++attempt) {
-    x.Run("xdotool key Return");
+    game.Xdotool("key Return");
     ++driven.keys;
-    question = AwaitRow(x, window, shot, 21, kQuestion, Seconds(10));
+    question = game.AwaitRow(21, kQuestion, Seconds(10));
   }
   ASSERT_TRUE(question.starts_with(kQuestion)) << question;
-  int status = -1;
-  const auto deadline = Clock::now() + kPatient;
-  while (status == -1 && Clock::now() < deadline) {
-    x.Run("xdotool key n");
-    ++driven.keys;
-    status = zaphive.WaitExit(Seconds{2});
-  }
-  EXPECT_EQ(status, 0) << zaphive.Errors();
-  EXPECT_EQ(zaphive.Errors().find("WARNING: ThreadSanitizer"), std::string::npos)
-      << zaphive.Errors();
+  EXPECT_EQ(game.PressUntilEnd("n", &driven.keys), 0) << game.program().Errors();
+  EXPECT_EQ(game.program().Errors().find("WARNING: ThreadSanitizer"), std::string::npos)
+      << game.program().Errors();
 
   // The 15 kept keys and the first key of the flood, then the kills, low byte first.
-  std::ifstream file(dir.Path() + "/BEEHIGH.SCR", std::ios::binary);
+  std::ifstream file(game.folder.In("BEEHIGH.SCR"), std::ios::binary);
   const std::string record((std::istreambuf_iterator<char>(file)),
                            std::istreambuf_iterator<char>());
   std::string expected = "abcdefghijklmnop";

@@ -13,46 +13,27 @@
 
 #include "tests/support/temp_dir.h"
 #include "tests/support/x_session.h"
-#include "tests/window/game_window.h"
+#include "tests/window/game_in_window.h"
 #include "tools/png/indexed_png.h"
 
 namespace {
 
 TEST(Recording, AGamePlayedInTheWindowPlaysBackHeadlessToTheSameEnd) {
-  TempDir played;
-  ASSERT_EQ(CopyPictures(played), 9);
-  const std::string recording = played.In("game.zaprec");
+  GameInWindow game;
+  const std::string recording = game.folder.In("game.zaprec");
+  ASSERT_TRUE(game.Start({"--record", recording}));
+  ASSERT_TRUE(game.KillTheWavesLastBee());
+  // Wander a little, then shoot the man and type a name.
+  for (int i = 0; i < 20; ++i) game.Xdotool(MoveToPixel(game.window, 40 + 11 * i, 30 + 7 * i));
+  game.Xdotool(MoveToPixel(game.window, 165, 160) + " click 1");
+  game.Xdotool("type --delay 50 Replay");
+  game.Xdotool("key Return");
+  const std::string question = game.AwaitRow(21, "Want to try again, push {Y}");
+  ASSERT_TRUE(question.starts_with("Want to try again, push {Y}")) << question;
   IndexedImage live_screen;
-  {
-    XServer x;
-    ASSERT_TRUE(x.Ok());
-    Program zaphive(&x, {kZaphive, "--record", recording}, played.Path());
-    const std::string window = x.FindWindow("ZAPHIVE");
-    ASSERT_FALSE(window.empty()) << zaphive.Errors();
-    x.Run("timeout 60 " + kProbe + " firstframe ZAPHIVE 50");
-    const std::string shot = played.In("window.png");
-    // A press where the last bee of the wave lands, the title skipped, the kill at the first turn.
-    x.Run("xdotool " + MoveToPixel(window, 97, 73) + " click 1");
-    x.Run("xdotool key space");
-    const std::string kill_row = AwaitRow(x, window, shot, 25, "Number of Bees killed  1");
-    ASSERT_TRUE(kill_row.starts_with("Number of Bees killed  1")) << kill_row;
-    // Wander a little, then shoot the man and type a name.
-    for (int i = 0; i < 20; ++i) x.Run("xdotool " + MoveToPixel(window, 40 + 11 * i, 30 + 7 * i));
-    x.Run("xdotool " + MoveToPixel(window, 165, 160) + " click 1");
-    x.Run("xdotool type --delay 50 Replay");
-    x.Run("xdotool key Return");
-    const std::string question = AwaitRow(x, window, shot, 21, "Want to try again, push {Y}");
-    ASSERT_TRUE(question.starts_with("Want to try again, push {Y}")) << question;
-    ASSERT_TRUE(WindowScreen(x, window, shot, &live_screen));
-    int status = -1;
-    const auto deadline = std::chrono::steady_clock::now() + kPatient;
-    while (status == -1 && std::chrono::steady_clock::now() < deadline) {
-      x.Run("xdotool key n");
-      status = zaphive.WaitExit(Seconds{2});
-    }
-    ASSERT_EQ(status, 0) << zaphive.Errors();
-  }
-  const std::vector<uint8_t> live_record = ReadFileBytes(played.In("BEEHIGH.SCR"));
+  ASSERT_TRUE(game.Screen(&live_screen));
+  ASSERT_EQ(game.PressUntilEnd("n"), 0) << game.program().Errors();
+  const std::vector<uint8_t> live_record = ReadFileBytes(game.folder.In("BEEHIGH.SCR"));
   ASSERT_EQ(live_record.size(), 18u);
   ASSERT_EQ(std::string(live_record.begin(), live_record.begin() + 6), "Replay");
 
@@ -80,18 +61,15 @@ TEST(Recording, AGamePlayedInTheWindowPlaysBackHeadlessToTheSameEnd) {
   }
 
   // In the window it keeps the recorded pace, and ends the same way.
-  TempDir shown;
-  ASSERT_EQ(CopyPictures(shown), 9);
-  XServer x;
-  ASSERT_TRUE(x.Ok());
+  GameInWindow shown;
   const auto started = std::chrono::steady_clock::now();
-  Program replay(&x, {kZaphive, "--replay", recording}, shown.Path());
-  EXPECT_EQ(replay.WaitExit(kPatient), 0) << replay.Errors();
+  ASSERT_TRUE(shown.Launch({"--replay", recording}));
+  EXPECT_EQ(shown.program().WaitExit(kPatient), 0) << shown.program().Errors();
   const double took =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   EXPECT_GT(played_seconds, 4.0);
   EXPECT_GE(took, played_seconds) << "the window's replay ran ahead of the game it shows";
-  EXPECT_EQ(ReadFileBytes(shown.In("BEEHIGH.SCR")), live_record);
+  EXPECT_EQ(ReadFileBytes(shown.folder.In("BEEHIGH.SCR")), live_record);
 }
 
 }  // namespace
@@ -113,26 +91,14 @@ class RecordingEnd : public ::testing::TestWithParam<EndCase> {};
 
 TEST_P(RecordingEnd, LeavesARecordingThatPlaysBack) {
   const EndCase& c = GetParam();
-  TempDir played;
-  ASSERT_EQ(CopyPictures(played), 9);
-  const std::string recording = played.In("game.zaprec");
-  {
-    XServer x;
-    ASSERT_TRUE(x.Ok());
-    Program zaphive(&x, {kZaphive, "--record", recording}, played.Path());
-    const std::string window = x.FindWindow("ZAPHIVE");
-    ASSERT_FALSE(window.empty()) << zaphive.Errors();
-    x.Run("timeout 60 " + kProbe + " firstframe ZAPHIVE 50");
-    x.Run("xdotool " + MoveToPixel(window, 97, 73) + " click 1");
-    x.Run("xdotool key space");
-    // The wave flies in for 3.8 s, well past the once-a-second flush; the kill follows.
-    const std::string shot = played.In("window.png");
-    const std::string row = AwaitRow(x, window, shot, 25, "Number of Bees killed  1");
-    ASSERT_TRUE(row.starts_with("Number of Bees killed  1")) << row;
-    for (int i = 0; i < 10; ++i) x.Run("xdotool " + MoveToPixel(window, 60 + 9 * i, 40 + 5 * i));
-    kill(zaphive.Pid(), c.signal);
-    zaphive.WaitExit(kPatient);
-  }
+  GameInWindow game;
+  const std::string recording = game.folder.In("game.zaprec");
+  ASSERT_TRUE(game.Start({"--record", recording}));
+  // The wave flies in for 3.8 s, well past the once-a-second flush; the kill follows.
+  ASSERT_TRUE(game.KillTheWavesLastBee());
+  for (int i = 0; i < 10; ++i) game.Xdotool(MoveToPixel(game.window, 60 + 9 * i, 40 + 5 * i));
+  kill(game.program().Pid(), c.signal);
+  game.program().WaitExit(kPatient);
   TempDir fresh;
   ASSERT_EQ(CopyPictures(fresh), 9);
   Program replay(nullptr, {kZaphive, "--replay", recording, "--headless"}, fresh.Path(),

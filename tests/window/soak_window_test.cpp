@@ -20,13 +20,11 @@
 #include <fstream>
 #include <iterator>
 #include <random>
-#include <sstream>
 #include <string>
 #include <thread>
 
 #include "tests/support/screen_text.h"
-#include "tests/support/x_session.h"
-#include "tests/window/game_window.h"
+#include "tests/window/game_in_window.h"
 #include "tools/png/indexed_png.h"
 
 namespace {
@@ -36,20 +34,6 @@ int SoakWindowSeconds() {
     return std::max(1, std::atoi(s));
   const char* mode = std::getenv("ZAP_SOAK");
   return mode != nullptr && std::string(mode) == "long" ? 300 : 25;
-}
-
-// VmRSS of a process in kB, -1 when it cannot be read.
-long ResidentKb(pid_t pid) {
-  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-  std::string line;
-  while (std::getline(status, line)) {
-    std::istringstream fields(line);
-    std::string key;
-    long value = -1;
-    fields >> key >> value;
-    if (key == "VmRSS:") return value;
-  }
-  return -1;
 }
 
 // True once the process has ended; it stays a zombie for Program::WaitExit to collect.
@@ -62,9 +46,9 @@ bool Ended(pid_t pid) {
 enum class Stage { kOther, kNamePrompt, kReplayQuestion };
 
 // What the window shows: the name prompt on row 16, or the replay question on row 21.
-Stage ScreenStage(const XServer& x, const std::string& window, const std::string& shot) {
+Stage ScreenStage(const GameInWindow& game) {
   IndexedImage screen;
-  if (!WindowScreen(x, window, shot, &screen)) return Stage::kOther;
+  if (!game.Screen(&screen)) return Stage::kOther;
   const TextScreen text{screen.pixels.data(), 320, 200, 8};
   if (RowText(text, 16) == "YOU BEAT IT! Enter your name as HIGHEST") return Stage::kNamePrompt;
   if (RowText(text, 21) == "Want to try again, push {Y}") return Stage::kReplayQuestion;
@@ -73,22 +57,13 @@ Stage ScreenStage(const XServer& x, const std::string& window, const std::string
 
 TEST(SoakWindow, SteadyInputForMinutesEndsWithStatusZero) {
   const int soak_seconds = SoakWindowSeconds();
-  TempDir dir;
-  ASSERT_EQ(CopyPictures(dir), 9);
-  XServer x;
-  ASSERT_TRUE(x.Ok());
-  Program zaphive(&x, {kZaphive}, dir.Path());
-  ASSERT_FALSE(x.FindWindow("ZAPHIVE").empty()) << zaphive.Errors();
-  x.Run("timeout 60 " + kProbe + " firstframe ZAPHIVE 50");
-  // Looked up again once it shows a picture: the window first found may have been replaced.
-  const std::string window = x.FindWindow("ZAPHIVE");
-  ASSERT_FALSE(window.empty()) << zaphive.Errors();
-  x.Run("xdotool windowmove " + window + " 0 0");
-  const long rss_start = ResidentKb(zaphive.Pid());
+  GameInWindow game;
+  ASSERT_TRUE(game.Start());
+  game.Xdotool("windowmove " + game.window + " 0 0");
+  const long rss_start = ResidentKb(game.program().Pid());
 
   std::mt19937 random(1221);
   const char* const names[] = {"Ann", "Max Power", "Quentin Tarantino X", "Zed"};
-  const std::string shot = dir.Path() + "/window.png";
   const auto start = std::chrono::steady_clock::now();
   const auto end = start + std::chrono::seconds(soak_seconds);
   auto next_key = start, next_look = start;
@@ -102,7 +77,7 @@ TEST(SoakWindow, SteadyInputForMinutesEndsWithStatusZero) {
       px = 94 + static_cast<int>(random() % 7);
       py = 70 + static_cast<int>(random() % 7);
     }
-    std::string command = "xdotool " + MoveToPixel(window, px, py) + " click 1";
+    std::string command = "xdotool " + MoveToPixel(game.window, px, py) + " click 1";
     const auto now = std::chrono::steady_clock::now();
     if (now >= next_key) {
       // Only "y": at the replay question any other key would end the program.
@@ -110,41 +85,41 @@ TEST(SoakWindow, SteadyInputForMinutesEndsWithStatusZero) {
       next_key = now + std::chrono::seconds(2);
       ++keys;
     }
-    x.Run(command);
+    game.x.Run(command);
     ++clicks;
     if (now >= next_look) {
       next_look = now + std::chrono::seconds(1);
-      const Stage stage = ScreenStage(x, window, shot);
+      const Stage stage = ScreenStage(game);
       if (stage == Stage::kNamePrompt && !name_typed) {
         // Two runs: type takes every word after it as text.
-        x.Run(std::string("xdotool type --delay 20 '") + names[name_entries % 4] + "'");
-        x.Run("xdotool key Return");
+        game.x.Run(std::string("xdotool type --delay 20 '") + names[name_entries % 4] + "'");
+        game.Xdotool("key Return");
         ++name_entries;
         name_typed = true;
       } else if (stage == Stage::kReplayQuestion) {
-        x.Run("xdotool key y");
+        game.Xdotool("key y");
         ++replays;
         name_typed = false;
       }
     }
-    ended_early = Ended(zaphive.Pid());
+    ended_early = Ended(game.program().Pid());
     if (ended_early) break;
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
   const double lived =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   if (ended_early) {
-    const int status = zaphive.WaitExit(kPatient);
+    const int status = game.program().WaitExit(kPatient);
     FAIL() << "the program ended after " << lived << " s of input with status " << status
-           << "; stderr: " << zaphive.Errors();
+           << "; stderr: " << game.program().Errors();
   }
-  const long rss_end = ResidentKb(zaphive.Pid());
+  const long rss_end = ResidentKb(game.program().Pid());
 
-  x.Run(kProbe + " close " + window);
-  EXPECT_EQ(zaphive.WaitExit(kPatient), 0) << zaphive.Errors();
-  EXPECT_EQ(zaphive.Errors(), "");
+  game.Close();
+  EXPECT_EQ(game.program().WaitExit(kPatient), 0) << game.program().Errors();
+  EXPECT_EQ(game.program().Errors(), "");
   // Whatever the games left in the record file is one whole record.
-  std::ifstream file(dir.Path() + "/BEEHIGH.SCR", std::ios::binary);
+  std::ifstream file(game.folder.In("BEEHIGH.SCR"), std::ios::binary);
   const std::string record((std::istreambuf_iterator<char>(file)),
                            std::istreambuf_iterator<char>());
   EXPECT_TRUE(record.empty() || record.size() == 18) << record.size() << " bytes";

@@ -18,53 +18,16 @@
 #include "tests/support/golden.h"
 #include "tests/support/screen_text.h"
 #include "tests/support/x_session.h"
+#include "tests/window/game_in_window.h"
 #include "tests/window/game_window.h"
 #include "tools/png/indexed_png.h"
 
 namespace {
 
-const std::string kPattern = ZAP_BINARY_DIR "/sdl_pattern";
-
 std::string Joined(const std::vector<std::string>& lines) {
   std::string all;
   for (const std::string& line : lines) all += line + "|";
   return all;
-}
-
-// Reads the points until they hold the expected colours or the time runs out (the window shows
-// a new size or screen from its next refresh on); returns the last reading.
-std::vector<std::string> AwaitPixels(const XServer& x, const std::string& window,
-                                     const std::vector<std::pair<int, int>>& points,
-                                     const std::vector<std::string>& expected) {
-  std::ostringstream command_line;
-  command_line << kProbe << " pixels " << window;
-  for (const auto& [px, py] : points) command_line << ' ' << px << ' ' << py;
-  const std::string command = command_line.str();
-  std::vector<std::string> seen;
-  const auto deadline = std::chrono::steady_clock::now() + Seconds(20);
-  do {
-    std::istringstream out(x.Run(command));
-    seen.clear();
-    for (std::string line; std::getline(out, line);) seen.push_back(line);
-    if (seen == expected) break;
-  } while (std::chrono::steady_clock::now() < deadline);
-  return seen;
-}
-
-std::string Hex(uint32_t rgb) {
-  char text[8];
-  std::snprintf(text, sizeof text, "%06X", rgb);
-  return text;
-}
-
-// Finds the pattern program's window and waits until it says it is ready for input.
-testing::AssertionResult PatternReady(const XServer& x, Program& pattern, std::string* window) {
-  *window = x.FindWindow("ZAPHIVE");
-  if (window->empty()) return testing::AssertionFailure() << "no window: " << pattern.Errors();
-  if (!pattern.WaitForLine("ready", kPatient)) {
-    return testing::AssertionFailure() << "never ready: " << pattern.Errors();
-  }
-  return testing::AssertionSuccess();
 }
 
 struct DisplayCase {
@@ -83,24 +46,20 @@ class WindowPicture : public testing::TestWithParam<DisplayCase> {};
 
 TEST_P(WindowPicture, ShowsTheScreenLetterBoxedInExactColours) {
   const DisplayCase& c = GetParam();
-  XServer x;
-  ASSERT_TRUE(x.Ok());
   std::vector<std::string> env;
   if (c.renderer != nullptr) env.push_back(std::string("SDL_RENDER_DRIVER=") + c.renderer);
-  Program pattern(
-      &x, c.wide ? std::vector<std::string>{kPattern, "640"} : std::vector<std::string>{kPattern},
-      "", env);
-  std::string window;
-  ASSERT_TRUE(PatternReady(x, pattern, &window));
-  const Geometry start = WindowGeometry(x, window);
+  PatternInWindow pattern;
+  ASSERT_TRUE(
+      pattern.Start(c.wide ? std::vector<std::string>{"640"} : std::vector<std::string>{}, env));
+  const Geometry start = WindowGeometry(pattern.x, pattern.window);
   EXPECT_EQ(start.w, 960);
   EXPECT_EQ(start.h, 720);
   // At the screen's corner, so that a larger window still lies wholly on the screen to be read.
-  x.Run("xdotool windowmove " + window + " 0 0");
+  pattern.Xdotool("windowmove " + pattern.window + " 0 0");
   if (c.window_w > 0) {
     std::ostringstream resize;
-    resize << "xdotool windowsize " << window << ' ' << c.window_w << ' ' << c.window_h;
-    x.Run(resize.str());
+    resize << "xdotool windowsize " << pattern.window << ' ' << c.window_w << ' ' << c.window_h;
+    pattern.x.Run(resize.str());
   }
   // The bars fill the top half, 16 of them, colour c in bar c; the bottom half is black.
   const int screen_w = c.wide ? 640 : 320, screen_h = c.wide ? 350 : 200;
@@ -117,7 +76,7 @@ TEST_P(WindowPicture, ShowsTheScreenLetterBoxedInExactColours) {
     for (const int sx :
          {colour * bar_w + bar_w / 2, colour * bar_w + 1, colour * bar_w + bar_w - 2}) {
       points.push_back(place(sx, bar_h / 2));
-      expected.push_back(Hex(kPaletteRgb[colour]));
+      expected.push_back(RgbHex(kPaletteRgb[colour]));
     }
   }
   points.push_back(place(screen_w / 2, screen_h * 3 / 4));
@@ -136,10 +95,10 @@ TEST_P(WindowPicture, ShowsTheScreenLetterBoxedInExactColours) {
     points.push_back({place(15 * bar_w + bar_w / 2, 0).first, (bottom + window_h) / 2});
     expected.push_back("000000");
   }
-  EXPECT_EQ(AwaitPixels(x, window, points, expected), expected);
+  EXPECT_EQ(AwaitPixels(pattern.x, pattern.window, points, expected), expected);
   if (c.renderer == nullptr) {
     // The own scaler draws into the window's memory: no GL library is loaded for it.
-    std::ifstream maps("/proc/" + std::to_string(pattern.Pid()) + "/maps");
+    std::ifstream maps("/proc/" + std::to_string(pattern.program().Pid()) + "/maps");
     std::string line, gl;
     while (std::getline(maps, line)) {
       if (line.find("libGL") != std::string::npos || line.find("_dri.so") != std::string::npos)
@@ -167,85 +126,77 @@ std::string RootMove(int x, int y) {
 }
 
 TEST(WindowMouse, PointerReachesTheDriverInItsUnitsClampedAtTheEdges) {
-  XServer x;
-  ASSERT_TRUE(x.Ok());
-  Program pattern(&x, {kPattern});
-  std::string window;
-  ASSERT_TRUE(PatternReady(x, pattern, &window));
-  const Geometry g = WindowGeometry(x, window);
+  PatternInWindow pattern;
+  ASSERT_TRUE(pattern.Start());
+  const Geometry g = WindowGeometry(pattern.x, pattern.window);
   const struct {
     std::string move;
     const char* expected;
   } moves[] = {
-      {"mousemove --window " + window + " 300 500", "mouse 200 139"},
-      {"mousemove --window " + window + " 959 719", "mouse 639 199"},
-      {"mousemove --window " + window + " 0 0", "mouse 0 0"},
-      {"mousemove --window " + window + " 480 360", "mouse 320 100"},
+      {"mousemove --window " + pattern.window + " 300 500", "mouse 200 139"},
+      {"mousemove --window " + pattern.window + " 959 719", "mouse 639 199"},
+      {"mousemove --window " + pattern.window + " 0 0", "mouse 0 0"},
+      {"mousemove --window " + pattern.window + " 480 360", "mouse 320 100"},
       // Off the window to the lower right: the driver stops at its limits.
       {RootMove(g.x + 1100, g.y + 900), "mouse 639 199"},
-      {"mousemove --window " + window + " 100 100", "mouse 67 27"},
+      {"mousemove --window " + pattern.window + " 100 100", "mouse 67 27"},
       {RootMove(g.x - 50, g.y + 360), "mouse 0 100"},
       // A press counts where the pointer was when the button went down.
-      {"mousemove --window " + window + " 300 500 click 1", "press 1 200 139"},
+      {"mousemove --window " + pattern.window + " 300 500 click 1", "press 1 200 139"},
   };
   for (const auto& m : moves) {
-    x.Run("xdotool " + m.move);
-    EXPECT_TRUE(pattern.WaitForLine(m.expected, kPatient)) << m.move;
+    pattern.Xdotool("" + m.move);
+    EXPECT_TRUE(pattern.program().WaitForLine(m.expected, kPatient)) << m.move;
   }
 }
 
 TEST(WindowMouse, TheGamesPointerMoveWarpsTheHostPointerWithoutAnEcho) {
-  XServer x;
-  ASSERT_TRUE(x.Ok());
-  Program pattern(&x, {kPattern});
-  std::string window;
-  ASSERT_TRUE(PatternReady(x, pattern, &window));
-  const Geometry g = WindowGeometry(x, window);
-  x.Run("xdotool mousemove --window " + window + " 100 100");
-  ASSERT_TRUE(pattern.WaitForLine("mouse 67 27", kPatient));
-  x.Run("xdotool type w");  // the pattern program sets the driver to 328,128
-  ASSERT_TRUE(pattern.WaitForLine("mouse 328 128", kPatient));
+  PatternInWindow pattern;
+  ASSERT_TRUE(pattern.Start());
+  const Geometry g = WindowGeometry(pattern.x, pattern.window);
+  pattern.Xdotool("mousemove --window " + pattern.window + " 100 100");
+  ASSERT_TRUE(pattern.program().WaitForLine("mouse 67 27", kPatient));
+  pattern.Xdotool("type w");  // the pattern program sets the driver to 328,128
+  ASSERT_TRUE(pattern.program().WaitForLine("mouse 328 128", kPatient));
   // The host pointer lands in the window pixel of driver unit 328,128.
   std::string location;
   std::ostringstream place;
   place << "X=" << g.x + 492 << "\nY=" << g.y + 462 << "\n";
   const std::string wanted = place.str();
   for (int i = 0; i < 100 && location.find(wanted) == std::string::npos; ++i) {
-    location = x.Run("xdotool getmouselocation --shell");
+    location = pattern.Xdotool("getmouselocation --shell");
   }
   EXPECT_NE(location.find(wanted), std::string::npos) << location;
   // The next thing the driver hears is the player's own move, not a rounded echo of the warp.
-  x.Run("xdotool mousemove --window " + window + " 959 0");
-  ASSERT_TRUE(
-      pattern.WaitForLine([](const std::string& l) { return l.starts_with("mouse"); }, kPatient));
-  EXPECT_EQ(pattern.Lines().back(), "mouse 639 0");
+  pattern.Xdotool("mousemove --window " + pattern.window + " 959 0");
+  ASSERT_TRUE(pattern.program().WaitForLine(
+      [](const std::string& l) { return l.starts_with("mouse"); }, kPatient));
+  EXPECT_EQ(pattern.program().Lines().back(), "mouse 639 0");
 }
 
 TEST(WindowKeyboard, TypedKeysReachTheKeyboardBufferAsCodePage437) {
-  XServer x;
-  ASSERT_TRUE(x.Ok());
+  PatternInWindow pattern;
+  ASSERT_TRUE(pattern.x.Ok());
   // A German layout: its accented letters are typed through the layout, not borrowed keys.
   int layout_status = -1;
-  x.Run("setxkbmap de", &layout_status);
+  pattern.x.Run("setxkbmap de", &layout_status);
   ASSERT_EQ(layout_status, 0);
-  Program pattern(&x, {kPattern});
-  std::string window;
-  ASSERT_TRUE(PatternReady(x, pattern, &window));
-  x.Run("xdotool type 'aZ1 '");
+  ASSERT_TRUE(pattern.Start());
+  pattern.Xdotool("type 'aZ1 '");
   // A quarter second apart: 30 ms apart, the ThreadSanitizer build (and now and then the plain
   // one) read some of them as the letter typed after them, or lost one.
-  x.Run("xdotool key --delay 250 udiaeresis odiaeresis ssharp adiaeresis");
-  x.Run(
+  pattern.Xdotool("key --delay 250 udiaeresis odiaeresis ssharp adiaeresis");
+  pattern.x.Run(
       "xdotool key Return BackSpace Tab Escape ctrl+c F1 F10 F11 F11 F12 alt+Return Up Down "
       "Left Right Home End Prior Next Insert Delete KP_Home KP_Up shift ctrl alt");
-  x.Run("xdotool type .");
+  pattern.Xdotool("type .");
   // Every key going down counts once, Shift, Ctrl and Alt alone and within chords included, but
   // not the host's F11 and Alt+Enter's Enter: 9 typing the text (Z with Shift), 4 control keys,
   // 2 for Ctrl+C, 3 function keys, Alt, 10 cursor keys, 2 on the keypad, 3 modifiers, the dot.
-  ASSERT_TRUE(pattern.WaitForLine("key 46 0", kPatient));
-  EXPECT_TRUE(pattern.SawLine("down 35", kPatient)) << Joined(pattern.Lines());
+  ASSERT_TRUE(pattern.program().WaitForLine("key 46 0", kPatient));
+  EXPECT_TRUE(pattern.program().SawLine("down 35", kPatient)) << Joined(pattern.program().Lines());
   std::vector<std::string> keys;
-  for (const std::string& line : pattern.Lines()) {
+  for (const std::string& line : pattern.program().Lines()) {
     if (line.starts_with("key ")) keys.push_back(line.substr(4));
   }
   const std::vector<std::string> expected = {
@@ -271,14 +222,12 @@ void PrintTo(const EndCase& c, std::ostream* os) {
 class WindowEnd : public testing::TestWithParam<EndCase> {};
 
 TEST_P(WindowEnd, EndsCleanlyWithTheStatusItShould) {
-  XServer x;
-  ASSERT_TRUE(x.Ok());
-  Program pattern(&x, {kPattern});
-  std::string window;
-  ASSERT_TRUE(PatternReady(x, pattern, &window));
-  GetParam().act(x, pattern, window);
-  EXPECT_EQ(pattern.WaitExit(kPatient), GetParam().status);
-  EXPECT_EQ(pattern.Errors().find("X Error"), std::string::npos) << pattern.Errors();
+  PatternInWindow pattern;
+  ASSERT_TRUE(pattern.Start());
+  GetParam().act(pattern.x, pattern.program(), pattern.window);
+  EXPECT_EQ(pattern.program().WaitExit(kPatient), GetParam().status);
+  EXPECT_EQ(pattern.program().Errors().find("X Error"), std::string::npos)
+      << pattern.program().Errors();
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -330,71 +279,46 @@ TEST(Zaphive, AFatalErrorEndsWithItsCode) {
 }
 
 TEST(Zaphive, ShowsItsTitleInTheWindowAndClosesWithStatusZero) {
-  TempDir dir;
-  ASSERT_EQ(CopyPictures(dir), 9) << "the build puts the nine pictures beside the program";
-  XServer x;
-  ASSERT_TRUE(x.Ok());
-  Program zaphive(&x, {kZaphive}, dir.Path());
-  const std::string window = x.FindWindow("ZAPHIVE");
-  ASSERT_FALSE(window.empty()) << zaphive.Errors();
-  const std::string seen = x.Run("timeout 60 " + kProbe + " firstframe ZAPHIVE 50");
-  EXPECT_NE(seen.find("content "), std::string::npos) << "the title never showed";
+  GameInWindow game;
+  ASSERT_TRUE(game.Start()) << "the title never showed";
 
   // Every pixel centre of the window holds the emulated title screen's colour.
   IndexedImage golden;
   ASSERT_EQ(ReadIndexedPng(GoldenPath("title.png"), &golden), "");
   ASSERT_EQ(golden.width, 320);
   ASSERT_EQ(golden.height, 200);
-  const std::string shot = dir.In("window.png");
   int mismatches = -1;
   const auto deadline = std::chrono::steady_clock::now() + kPatient;
   do {
     IndexedImage screen;
-    ASSERT_TRUE(WindowScreen(x, window, shot, &screen));
+    ASSERT_TRUE(game.Screen(&screen));
     mismatches = 0;
     for (std::size_t k = 0; k < screen.pixels.size(); ++k)
       mismatches += screen.pixels[k] != golden.pixels[k];
   } while (mismatches != 0 && std::chrono::steady_clock::now() < deadline);
   EXPECT_EQ(mismatches, 0) << "pixels of the window that differ from the title screen";
-  x.Run(kProbe + " close " + window);
-  EXPECT_EQ(zaphive.WaitExit(kPatient), 0) << zaphive.Errors();
+  game.Close();
+  EXPECT_EQ(game.program().WaitExit(kPatient), 0) << game.program().Errors();
 }
 
 // A whole run as a player makes it: a press on the title screen waits in the mouse driver and
 // fires at the first turn, where the last bee of the wave has just landed; a shot at the man ends
 // the game; the name typed meanwhile waits in the keyboard buffer for the entry; "n" ends it.
 TEST(Zaphive, AKillAShotAtTheManAndATypedNameEndInTheHighScoreFile) {
-  TempDir dir;
-  ASSERT_EQ(CopyPictures(dir), 9);
-  XServer x;
-  ASSERT_TRUE(x.Ok());
-  Program zaphive(&x, {kZaphive}, dir.Path());
-  const std::string window = x.FindWindow("ZAPHIVE");
-  ASSERT_FALSE(window.empty()) << zaphive.Errors();
-  x.Run("timeout 60 " + kProbe + " firstframe ZAPHIVE 50");
-  const auto at = [&](int px, int py) { return MoveToPixel(window, px, py); };
-  x.Run("xdotool " + at(97, 73) + " click 1");  // where bee 3 lands: x 90..104, y 66..80
-  x.Run("xdotool key space");
-  // The wave's release lasts 69 clock steps (3.8 s); the kill follows at the first turn.
-  const std::string shot = dir.In("window.png");
-  const std::string kill_row = AwaitRow(x, window, shot, 25, "Number of Bees killed  1");
-  ASSERT_TRUE(kill_row.starts_with("Number of Bees killed  1")) << kill_row;
-  x.Run("xdotool " + at(165, 160) + " click 1");  // the man
-  x.Run("xdotool type --delay 50 Tester");
-  x.Run("xdotool key Return");
+  GameInWindow game;
+  ASSERT_TRUE(game.Start());
+  const auto at = [&](int px, int py) { return MoveToPixel(game.window, px, py); };
+  ASSERT_TRUE(game.KillTheWavesLastBee());
+  game.Xdotool(at(165, 160) + " click 1");  // the man
+  game.Xdotool("type --delay 50 Tester");
+  game.Xdotool("key Return");
   // Keys before the replay question are thrown away: answer once it shows, and again should
   // the answer have come before the game began to listen.
-  const std::string question = AwaitRow(x, window, shot, 21, "Want to try again, push {Y}");
+  const std::string question = game.AwaitRow(21, "Want to try again, push {Y}");
   ASSERT_TRUE(question.starts_with("Want to try again, push {Y}")) << question;
-  int status = -1;
-  const auto deadline = std::chrono::steady_clock::now() + kPatient;
-  while (status == -1 && std::chrono::steady_clock::now() < deadline) {
-    x.Run("xdotool key n");
-    status = zaphive.WaitExit(Seconds{2});
-  }
-  EXPECT_EQ(status, 0) << zaphive.Errors();
+  EXPECT_EQ(game.PressUntilEnd("n"), 0) << game.program().Errors();
 
-  std::ifstream file(dir.Path() + "/BEEHIGH.SCR", std::ios::binary);
+  std::ifstream file(game.folder.In("BEEHIGH.SCR"), std::ios::binary);
   const std::string record((std::istreambuf_iterator<char>(file)),
                            std::istreambuf_iterator<char>());
   EXPECT_EQ(record, std::string("Tester          \x01\x00", 18));

@@ -1,8 +1,9 @@
-// What the project's small X clients share (the window tests' probe and the measuring script's):
-// clocks and sleeps, a window found by its name, and a close asked for as a window manager would.
+// The X probe's plumbing: clocks and sleeps, a window found by its name, the pixels of part of a
+// window, and a close asked for as a window manager would.
 #pragma once
 
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -48,6 +49,19 @@ inline Window FindNamed(Display* dpy, Window parent, const char* name) {
   }
   if (children != nullptr) XFree(children);
   return found;
+}
+
+// The pixels (0xRRGGBB) of a rectangle of the window, row by row; empty when it cannot be read.
+inline std::vector<unsigned long> Area(Display* dpy, Window win, int x, int y, int w, int h) {
+  std::vector<unsigned long> pixels;
+  XImage* image = XGetImage(dpy, win, x, y, w, h, AllPlanes, ZPixmap);
+  if (image == nullptr) return pixels;
+  pixels.reserve(static_cast<size_t>(w) * h);
+  for (int j = 0; j < h; ++j) {
+    for (int i = 0; i < w; ++i) pixels.push_back(XGetPixel(image, i, j) & 0xFFFFFF);
+  }
+  XDestroyImage(image);
+  return pixels;
 }
 
 // Sends WM_DELETE_WINDOW, as a window manager does when the player closes the window.

@@ -1,0 +1,94 @@
+// The real zaphive in a window of its own, as a window test opens it: a fresh folder that holds
+// the built pictures, a private X server, the program started in the folder with the test's
+// arguments and environment, and its window once it shows its first picture.
+//
+//   GameInWindow game;
+//   ASSERT_TRUE(game.Start({"--record", game.folder.In("game.zaprec")}));
+//   ASSERT_TRUE(game.KillTheWavesLastBee());
+//   game.Xdotool(MoveToPixel(game.window, 165, 160) + " click 1");  // the man
+//   ASSERT_TRUE(game.AwaitText("You're DEAD"));
+//   game.Close();
+//   EXPECT_EQ(game.program().WaitExit(kPatient), 0) << game.program().Errors();
+//
+// The folder and the X server are there from construction on: a test can name or write files
+// in the folder, or place the pointer, before the program starts. PatternInWindow does the same
+// for the pattern program.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tests/support/temp_dir.h"
+#include "tests/support/x_session.h"
+#include "tests/window/game_window.h"
+#include "tools/png/indexed_png.h"
+
+class GameInWindow {
+ public:
+  // With `program` another one that opens a window titled ZAPHIVE: the pattern program.
+  explicit GameInWindow(std::string program = kZaphive);
+  GameInWindow(const GameInWindow&) = delete;
+  GameInWindow& operator=(const GameInWindow&) = delete;
+
+  // Starts the program in the folder with these arguments and extra environment (NAME=VALUE, as
+  // Program takes them) and waits until its window shows a picture; fails saying what is
+  // missing: the pictures, the X server, the program, its window or its picture.
+  testing::AssertionResult Start(const std::vector<std::string>& args = {},
+                                 const std::vector<std::string>& env = {});
+  // Starts it the same way but does not wait for its window: for a test that waits only for
+  // the program's end.
+  testing::AssertionResult Launch(const std::vector<std::string>& args = {},
+                                  const std::vector<std::string>& env = {});
+
+  // The first kill as a player makes it: a press on the title screen where the wave's last bee
+  // lands (x 90..104, y 66..80), which waits in the mouse driver and fires at the first turn,
+  // and a key that cuts the title; succeeds once row 25 counts the kill (the wave's release
+  // takes 69 clock steps, 3.8 s).
+  testing::AssertionResult KillTheWavesLastBee() const;
+
+  // Presses `key` every two seconds until the program ends, for an answer that may come before
+  // the game listens for it; the exit status, or -1 when it has not ended within kPatient. Adds
+  // the presses to *presses when given.
+  int PressUntilEnd(const std::string& key, int* presses = nullptr);
+
+  // What the window shows, read as game_window.h reads it (screenshots go to `shot`).
+  std::string AwaitRow(int row, const std::string& text, Seconds timeout = kPatient) const {
+    return ::AwaitRow(x, window, shot, row, text, timeout);
+  }
+  bool AwaitText(const std::string& text, bool present = true) const {
+    return ::AwaitText(x, window, shot, text, present);
+  }
+  bool Screen(IndexedImage* screen) const { return WindowScreen(x, window, shot, screen); }
+
+  // Runs xdotool on the server with these words; its standard output.
+  std::string Xdotool(const std::string& words) const { return x.Run("xdotool " + words); }
+  // Asks the window to close, as a window manager does when the player closes it.
+  void Close() const { x.Run(kProbe + " close " + window); }
+
+  // The program, once started.
+  Program& program() { return *program_; }
+
+  TempDir folder;
+  XServer x;
+  // Where screenshots of the window go: a file in the folder.
+  const std::string shot;
+  // The window that shows the program's picture, once Start has seen it ("" before).
+  std::string window;
+
+ private:
+  std::string program_path_;
+  int pictures_;
+  std::unique_ptr<Program> program_;
+};
+
+// The pattern program (tests/window/pattern: a known screen that reports what its driver and
+// keyboard buffer receive) the same way, started once it also says it is ready for input.
+class PatternInWindow : public GameInWindow {
+ public:
+  PatternInWindow() : GameInWindow(kPattern) {}
+  testing::AssertionResult Start(const std::vector<std::string>& args = {},
+                                 const std::vector<std::string>& env = {});
+};
