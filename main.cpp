@@ -1,5 +1,6 @@
 // The zaphive program: the game on the real PC. It sits above every folder: the game, the host
 // on SDL and the recordings meet only here.
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 
@@ -11,6 +12,10 @@
 #include "hosts/sdl/sdl_host.h"
 
 int main(int argc, char** argv) {
+  // First of all, before SDL and the audio library start a thread that writes: a file size limit
+  // or a reader that went away then fails a write with a message instead of killing the program.
+  std::signal(SIGXFSZ, SIG_IGN);
+  std::signal(SIGPIPE, SIG_IGN);
   CommandLine line = ParseCommandLine({argv + 1, argv + argc});
   if (line.action != CommandLine::Action::Play) return AnswerCommandLine(line);
   if (!line.options.installed_pictures.empty()) {
