@@ -6,10 +6,28 @@
 
 #include "app/command_line.h"
 #include "app/exit_status.h"
+#include "app/output_file.h"
 #include "app/player_folder.h"
 #include "game/flow/game.h"
 #include "hosts/replay/run_replay.h"
 #include "hosts/sdl/sdl_host.h"
+
+namespace {
+
+// The files the extras would write are looked at before anything starts, so a refusal changes
+// nothing: kExitWriteFailed with one line, or 0.
+int RefuseOutputs(const CommandLine& line) {
+  for (const std::string* path : {&line.options.record, &line.final_screen}) {
+    if (path->empty()) continue;
+    const std::string refusal = RefusedOutput(*path, line.options.replay);
+    if (refusal.empty()) continue;
+    std::fprintf(stderr, "zaphive: cannot write %s: %s\n", path->c_str(), refusal.c_str());
+    return kExitWriteFailed;
+  }
+  return 0;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   // First of all, before SDL and the audio library start a thread that writes: a file size limit
@@ -18,6 +36,7 @@ int main(int argc, char** argv) {
   std::signal(SIGPIPE, SIG_IGN);
   CommandLine line = ParseCommandLine({argv + 1, argv + argc});
   if (line.action != CommandLine::Action::Play) return AnswerCommandLine(line);
+  if (const int refused = RefuseOutputs(line); refused != 0) return refused;
   if (!line.options.installed_pictures.empty()) {
     AnchorPaths(&line);
     const std::string folder = PlayerFolderPath(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));

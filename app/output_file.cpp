@@ -77,16 +77,15 @@ bool WriteAll(int fd, const uint8_t* data, size_t size, int* error) {
 std::string RefusedOutput(const std::string& path, const std::string& read_file) {
   if (path.empty()) return Cause(ENOENT);
   if (IsGameFile(path)) return "it is one of the game's own files";
+  struct stat st;
+  const bool exists = stat(path.c_str(), &st) == 0;
+  if (!exists && errno != ENOENT) return Cause(errno);
+  // Before the link is followed: /dev/stdout leads to a pipe that has no path.
+  if (exists && !S_ISREG(st.st_mode)) return "it is not a regular file";
   const std::string target = Resolved(path);
   if (target.empty()) return "it is a link that leads to no file";
   if (IsGameFile(target)) return "it leads to one of the game's own files";
-  struct stat st;
-  if (stat(target.c_str(), &st) == 0) {
-    if (!S_ISREG(st.st_mode)) return "it is not a regular file";
-    if (SameFile(st, read_file)) return "it is the file being read";
-  } else if (errno != ENOENT) {
-    return Cause(errno);
-  }
+  if (exists && SameFile(st, read_file)) return "it is the file being read";
   return RefusedFolder(FolderOf(target));
 }
 
