@@ -44,13 +44,18 @@ int64_t Unzigzag(uint64_t v) {
   return static_cast<int64_t>(v >> 1) ^ -static_cast<int64_t>(v & 1);
 }
 
-bool WriteAll(int fd, const uint8_t* data, size_t size) {
-  while (size > 0) {
-    const ssize_t n = write(fd, data, size);
+// Writes all the bytes; false with the cause when a write stored less, *stored saying how many
+// did get written.
+bool WriteAll(int fd, const uint8_t* data, size_t size, size_t* stored, int* error) {
+  *stored = 0;
+  while (*stored < size) {
+    const ssize_t n = write(fd, data + *stored, size - *stored);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    data += n;
-    size -= static_cast<size_t>(n);
+    if (n <= 0) {
+      *error = n < 0 ? errno : ENOSPC;
+      return false;
+    }
+    *stored += static_cast<size_t>(n);
   }
   return true;
 }
@@ -218,19 +223,30 @@ RecordingWriter::~RecordingWriter() {
 
 std::string RecordingWriter::Open(const std::string& path, const RecordingHeader& header) {
   Close();
-  fd_ = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd_ < 0) return path + ": " + std::strerror(errno);
+  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) return path + ": " + std::strerror(errno);
+  Start(fd, header);
+  Flush();
+  return failure_.empty() ? "" : path + ": " + failure_;
+}
+
+void RecordingWriter::Start(int fd, const RecordingHeader& header,
+                            std::function<std::string()> settle) {
+  Close();
+  fd_ = fd;
   buffer_.clear();
-  size_ = 0;
+  record_ends_.clear();
+  size_ = written_ = 0;
   idle_polls_ = 0;
   pointer_x_ = pointer_y_ = 0;
+  failure_.clear();
+  settle_ = std::move(settle);
   clock_index_ = flushed_at_index_ = header.start_clock_index;
   for (const char c : kRecordingMagic) Put(static_cast<uint8_t>(c));
   Put(kRecordingVersion);
   Put(header.interactive ? 1 : 0);
   PutVarint(static_cast<uint64_t>(header.start_clock_index));
-  Flush();
-  return "";
+  record_ends_.push_back(buffer_.size());
 }
 
 void RecordingWriter::Put(uint8_t byte) {
@@ -244,6 +260,32 @@ void RecordingWriter::PutVarint(uint64_t value) {
     value >>= 7;
   }
   Put(static_cast<uint8_t>(value));
+}
+
+void RecordingWriter::PutEvent(const HostEvent& e) {
+  switch (e.kind) {
+    case HostEvent::Kind::kPointer:
+      Put(kPointer);
+      PutVarint(Zigzag(e.x - pointer_x_));
+      PutVarint(Zigzag(e.y - pointer_y_));
+      pointer_x_ = e.x;
+      pointer_y_ = e.y;
+      break;
+    case HostEvent::Kind::kButton:
+      Put(e.button == 0 ? (e.down ? kLeftDown : kLeftUp) : (e.down ? kRightDown : kRightUp));
+      break;
+    case HostEvent::Kind::kKeyDown:
+      Put(kKeyDown);
+      break;
+    case HostEvent::Kind::kKey:
+      Put(kKey);
+      Put(e.key.character);
+      Put(e.key.scan);
+      break;
+    case HostEvent::Kind::kClose:
+      Put(kClose);
+      break;
+  }
 }
 
 void RecordingWriter::Poll(const PollRecord& poll) {
@@ -266,31 +308,8 @@ void RecordingWriter::Poll(const PollRecord& poll) {
   // The clock of a running program never goes back.
   if (steps > 1) PutVarint(static_cast<uint64_t>(steps));
   if (poll.tone_ticks != 0) PutVarint(static_cast<uint64_t>(poll.tone_ticks));
-  for (const HostEvent& e : poll.events) {
-    switch (e.kind) {
-      case HostEvent::Kind::kPointer:
-        Put(kPointer);
-        PutVarint(Zigzag(e.x - pointer_x_));
-        PutVarint(Zigzag(e.y - pointer_y_));
-        pointer_x_ = e.x;
-        pointer_y_ = e.y;
-        break;
-      case HostEvent::Kind::kButton:
-        Put(e.button == 0 ? (e.down ? kLeftDown : kLeftUp) : (e.down ? kRightDown : kRightUp));
-        break;
-      case HostEvent::Kind::kKeyDown:
-        Put(kKeyDown);
-        break;
-      case HostEvent::Kind::kKey:
-        Put(kKey);
-        Put(e.key.character);
-        Put(e.key.scan);
-        break;
-      case HostEvent::Kind::kClose:
-        Put(kClose);
-        break;
-    }
-  }
+  for (const HostEvent& e : poll.events) PutEvent(e);
+  record_ends_.push_back(buffer_.size());
   clock_index_ = poll.clock_index;
   if (buffer_.size() >= kFlushBytes || clock_index_ - flushed_at_index_ >= kFlushEverySteps) {
     Flush();
@@ -299,9 +318,42 @@ void RecordingWriter::Poll(const PollRecord& poll) {
 
 void RecordingWriter::Flush() {
   if (fd_ < 0 || buffer_.empty()) return;
-  WriteAll(fd_, buffer_.data(), buffer_.size());
+  size_t stored = 0;
+  int error = 0;
+  if (!WriteAll(fd_, buffer_.data(), buffer_.size(), &stored, &error)) {
+    KeepWholeRecords(stored);
+    Fail(std::strerror(error));
+    return;
+  }
+  written_ += static_cast<int64_t>(buffer_.size());
   buffer_.clear();
+  record_ends_.clear();
   flushed_at_index_ = clock_index_;
+  if (settle_) {
+    const std::function<std::string()> settle = std::move(settle_);
+    settle_ = nullptr;
+    if (const std::string cause = settle(); !cause.empty()) Fail(cause);
+  }
+}
+
+void RecordingWriter::KeepWholeRecords(size_t stored) {
+  size_t whole = 0;
+  for (const size_t end : record_ends_) {
+    if (end <= stored) whole = end;
+  }
+  // Every part of the file then ends on a whole record; if even this fails, the reader still
+  // plays up to the last whole one.
+  if (whole < stored && ftruncate(fd_, static_cast<off_t>(written_ + whole)) != 0) return;
+}
+
+void RecordingWriter::Fail(const std::string& cause) {
+  failure_ = cause;
+  close(fd_);
+  fd_ = -1;
+  buffer_.clear();
+  record_ends_.clear();
+  settle_ = nullptr;
+  if (report_) report_(cause);
 }
 
 void RecordingWriter::Close() {
@@ -311,9 +363,16 @@ void RecordingWriter::Close() {
     // An empty record is itself the last of them.
     PutVarint(static_cast<uint64_t>(idle_polls_ - 1));
     Put(0);
+    record_ends_.push_back(buffer_.size());
     idle_polls_ = 0;
   }
   Flush();
+  if (fd_ < 0) return;
+  // The end is on the disk, not only handed to the system, before the program says it is done.
+  if (fdatasync(fd_) != 0 && errno != EINVAL && errno != EROFS) {
+    Fail(std::strerror(errno));
+    return;
+  }
   close(fd_);
   fd_ = -1;
 }

@@ -19,6 +19,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -40,7 +41,9 @@ struct RecordingHeader {
 };
 
 // Writes a recording as the game goes: whole records, handed to the file at least once a second of
-// game time and at every end, so a program that dies still leaves what it played.
+// game time and at every end, so a program that dies still leaves what it played. A write that
+// fails stops the recording: the file is cut back to its last whole record, the failure is told
+// once, and the game goes on unrecorded.
 class RecordingWriter {
  public:
   RecordingWriter() = default;
@@ -50,7 +53,15 @@ class RecordingWriter {
 
   // Creates (or empties) the file and writes the header; "" or why it failed.
   std::string Open(const std::string& path, const RecordingHeader& header);
+  // Writes into fd, an empty file open for writing that the writer owns from now on. `settle`, if
+  // given, runs once, after the first write (the header and the first records, or everything at
+  // an early close); a cause it returns stops the recording as a failed write does.
+  void Start(int fd, const RecordingHeader& header, std::function<std::string()> settle = {});
+  // Called once, with the cause, when the recording stops on a failure.
+  void OnFailure(std::function<void(const std::string&)> report) { report_ = std::move(report); }
   bool IsOpen() const { return fd_ >= 0; }
+  // "" or why the recording stopped before its end.
+  const std::string& Failure() const { return failure_; }
   // One poll. Polls that brought nothing cost nothing until the next one that did.
   void Poll(const PollRecord& poll);
   // Hands everything written so far to the file.
@@ -62,14 +73,23 @@ class RecordingWriter {
  private:
   void Put(uint8_t byte);
   void PutVarint(uint64_t value);
+  void PutEvent(const HostEvent& e);
+  // Cuts a write that stored only `stored` bytes of the buffer back to its last whole record.
+  void KeepWholeRecords(size_t stored);
+  void Fail(const std::string& cause);
 
   int fd_ = -1;
   std::vector<uint8_t> buffer_;
+  std::vector<size_t> record_ends_;  // where each record in the buffer ends
   int64_t size_ = 0;
+  int64_t written_ = 0;  // bytes in the file
   int64_t clock_index_ = 0;
   int64_t flushed_at_index_ = 0;
   int64_t idle_polls_ = 0;
   int16_t pointer_x_ = 0, pointer_y_ = 0;
+  std::function<std::string()> settle_;
+  std::function<void(const std::string&)> report_;
+  std::string failure_;
 };
 
 // A whole recording, read and checked before anything plays.
