@@ -15,7 +15,8 @@
 //                   pointer event; button: nothing (the kind says which and how); key down:
 //                   nothing; key: character byte, scan byte; close: nothing
 // Varints are unsigned LEB128 of at most 9 bytes. A file that stops between records is a
-// recording cut short (a crash); one that stops inside a record is damaged.
+// recording cut short (a crash); one that stops inside its last record plays up to the record
+// before. The clock never goes past kMaxClockIndex (pit_timer.h).
 #pragma once
 
 #include <cstdint>
@@ -92,14 +93,52 @@ class RecordingWriter {
   std::string failure_;
 };
 
-// A whole recording, read and checked before anything plays.
+// A recording read and checked before anything plays. It keeps its bytes as they are and is
+// decoded again record by record as it plays, so it takes no more memory than its size.
 struct Recording {
   RecordingHeader header;
-  std::vector<uint64_t> idle_before;  // per record: polls that brought nothing before it
-  std::vector<PollRecord> polls;      // the polls that brought something
+  std::vector<uint8_t> bytes;  // the whole file
+  size_t records_begin = 0;    // where the first record starts
+  size_t records_end = 0;      // where the last whole record ends
+  // "" or, when the file stops inside its last record (its writer died in a write), "cut off in
+  // record N": the whole records before it still play.
+  std::string cut;
+};
+
+// One record's counts: the polls before it that brought nothing, the clock after it, the tone
+// ticks that ran at it and how many events follow.
+struct RecordHead {
+  uint64_t idle = 0;
+  int64_t clock_index = 0;
+  int64_t tone_ticks = 0;
+  uint64_t events = 0;
+};
+
+// Where a reading of the records stands: the next byte, the end, and the clock and the pointer
+// place that the next record moves on from.
+struct RecordPlace {
+  const uint8_t* next = nullptr;
+  const uint8_t* end = nullptr;
+  int64_t clock_index = 0;
+  int64_t pointer_x = 0, pointer_y = 0;
+};
+
+// Reads a checked recording's whole records in order.
+class RecordingCursor {
+ public:
+  explicit RecordingCursor(const Recording& recording);
+  // The next record's counts; false after the last whole record. Its events follow, one call of
+  // NextEvent each.
+  bool Next(RecordHead* head);
+  HostEvent NextEvent();
+
+ private:
+  RecordPlace at_;
+  size_t file_size_;
 };
 
 // Reads and checks a recording; "" or one line naming the problem (not a recording, a version
-// this program does not know, damaged, cut off inside a record).
+// this program does not know, damaged, cut off in its header, too large). A file cut inside its
+// last record is read, with Recording::cut saying so.
 std::string ReadRecording(const std::string& path, Recording* out);
 std::string ParseRecording(const uint8_t* data, size_t size, Recording* out);

@@ -13,6 +13,8 @@
 
 int RunReplayHeadless(const std::function<int(Host&)>& program, const std::string& path,
                       const std::string& final_screen) {
+  // The time reported is all the replay took, the reading of the file too.
+  const auto started = std::chrono::steady_clock::now();
   Recording recording;
   const std::string problem = ReadRecording(path, &recording);
   if (!problem.empty()) {
@@ -20,7 +22,6 @@ int RunReplayHeadless(const std::function<int(Host&)>& program, const std::strin
     return kExitBadRecording;
   }
   ReplayHost host(recording);
-  const auto started = std::chrono::steady_clock::now();
   const int status = program(host);
   const double real =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
@@ -40,9 +41,8 @@ int RunReplayHeadless(const std::function<int(Host&)>& program, const std::strin
       end = WithWriteFailure(status);
     }
   }
-  if (host.RanOut()) {
-    std::fprintf(stderr, "zaphive: %s: the recording ended before the game did\n", path.c_str());
-  }
+  if (host.RanOut())
+    std::fprintf(stderr, "zaphive: %s: %s\n", path.c_str(), host.EndNote().c_str());
   if (host.Divergences() != 0) {
     std::fprintf(stderr, "zaphive: %s: the game did not follow the recording (%lld times)\n",
                  path.c_str(), static_cast<long long>(host.Divergences()));

@@ -68,7 +68,7 @@ bool StartVideo(std::string* error) {
 // A replay that ran out of recording says so, once the game has let go of its files.
 void ReportReplayEnd(Host& host) {
   if (const auto* replay = dynamic_cast<const ReplayHost*>(&host); replay && replay->RanOut()) {
-    std::fprintf(stderr, "zaphive: the recording ended before the game did\n");
+    std::fprintf(stderr, "zaphive: %s\n", replay->EndNote().c_str());
   }
 }
 
