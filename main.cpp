@@ -27,6 +27,17 @@ int RefuseOutputs(const CommandLine& line) {
   return 0;
 }
 
+// Started by the installed command the game plays in the player's folder, and a replay in a
+// scratch copy of it (set in *scratch), so that what it writes leaves the player's record alone.
+std::string EnterInstalledFolder(const SdlRunOptions& options, std::string* scratch) {
+  const std::string folder = PlayerFolderPath(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
+  if (!options.replay.empty()) {
+    return EnterScratchFolder(folder, options.installed_pictures, scratch);
+  }
+  if (folder.empty()) return "no home folder for the record";
+  return EnterPlayerFolder(folder, options.installed_pictures);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -37,21 +48,20 @@ int main(int argc, char** argv) {
   CommandLine line = ParseCommandLine({argv + 1, argv + argc});
   if (line.action != CommandLine::Action::Play) return AnswerCommandLine(line);
   if (const int refused = RefuseOutputs(line); refused != 0) return refused;
+  std::string scratch;
   if (!line.options.installed_pictures.empty()) {
     AnchorPaths(&line);
-    const std::string folder = PlayerFolderPath(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
-    const std::string error = folder.empty()
-                                  ? "no home folder for the record"
-                                  : EnterPlayerFolder(folder, line.options.installed_pictures);
-    if (!error.empty()) {
+    if (const std::string error = EnterInstalledFolder(line.options, &scratch); !error.empty()) {
       std::fprintf(stderr, "zaphive: %s\n", error.c_str());
+      RemoveScratchFolder(scratch);
       return kExitFailure;
     }
   }
-  if (line.options.headless) {
-    return RunReplayHeadless(RunZaphive, line.options.replay, line.final_screen);
-  }
-  return RunOnSdl(RunZaphive, line.options);
+  const int status = line.options.headless
+                         ? RunReplayHeadless(RunZaphive, line.options.replay, line.final_screen)
+                         : RunOnSdl(RunZaphive, line.options);
+  RemoveScratchFolder(scratch);
+  return status;
 }
 
 #ifdef ZAPHIVE_SANITIZED_PROGRAM
