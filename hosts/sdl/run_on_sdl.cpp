@@ -59,6 +59,9 @@ bool StartVideo(std::string* error) {
     if ((name == "x11" && !x11) || (name == "wayland" && !wayland)) continue;
     SDL_SetHint(SDL_HINT_VIDEODRIVER, name.c_str());
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return true;
+    if (name == "x11" && !X11DisplayAnswers()) {
+      *error = "cannot open the X display \"" + std::string(SDL_getenv("DISPLAY")) + "\"";
+    }
     if (error->empty()) *error = SDL_GetError();
   }
   if (error->empty()) *error = "no video driver";
