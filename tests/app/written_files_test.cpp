@@ -84,6 +84,7 @@ TEST(WrittenFiles, WhatMayNotBeWrittenIsRefusedBeforeTheStartAndStaysAsItWas) {
       {{"--record", "/dev/full"}, "/dev/full", "it is not a regular file"},
       {{"--record", "fifo"}, "fifo", "it is not a regular file"},
       {{"--record", "folder"}, "folder", "it is not a regular file"},
+      {{"--record", "missing/game.zaprec"}, "missing/game.zaprec", "No such file or directory"},
       // Standard output is a pipe to the test.
       {{"--record", "/dev/stdout"}, "/dev/stdout", "it is not a regular file"},
   };
