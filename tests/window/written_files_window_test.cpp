@@ -4,6 +4,7 @@
 // and a full disk leaves the old recording as it was. The audio library meeting the size limit at
 // the start kills nothing either: the program ignores SIGXFSZ before anything else runs.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -21,6 +22,13 @@ namespace {
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
+
+// Whether the program has ended, leaving its status to be collected.
+bool Ended(const Program& program) {
+  siginfo_t info{};
+  return waitid(P_PID, program.Pid(), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+         info.si_pid == program.Pid();
+}
 
 // Waits until the program's standard error holds `text`, or the time runs out.
 bool AwaitError(Program& program, const std::string& text, Seconds timeout = kPatient) {
@@ -62,8 +70,9 @@ TEST(WrittenFilesInTheWindow, ARecordingPastTheSizeLimitKeepsTheGameUpToThereAnd
   XServer x;
   ASSERT_TRUE(x.Ok());
   // 512 bytes: the first parts are in by then, and the limit comes in the first game.
-  Program zaphive(&x, {"/usr/bin/prlimit", "--fsize=512", kZaphive, "--record", "game.zaprec"},
-                  played.Path());
+  Program zaphive(
+      &x, {"/usr/bin/prlimit", "--fsize=512", kZaphive, "--nosound", "--record", "game.zaprec"},
+      played.Path());
   const std::string window = x.FindWindow("ZAPHIVE");
   ASSERT_FALSE(window.empty()) << zaphive.Errors();
   const std::string line =
@@ -132,7 +141,7 @@ TEST(WrittenFilesInTheWindow, TheAudioLibraryMeetingTheSizeLimitAtTheStartKillsN
   Program zaphive(&x, {"/usr/bin/prlimit", "--fsize=2048", kZaphive}, dir.Path(),
                   {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + dir.In("sound.raw")});
   const std::string window = x.FindWindow("ZAPHIVE");
-  ASSERT_FALSE(window.empty()) << "status " << zaphive.WaitExit(Seconds{0}) << ": "
+  ASSERT_FALSE(window.empty()) << "status " << zaphive.WaitExit(kPatient) << ": "
                                << zaphive.Errors();
   ASSERT_TRUE(AwaitText(x, window, dir.In("shot.png"), "* ZAPHIVE *"));
   const auto deadline = Clock::now() + kPatient;
@@ -140,7 +149,7 @@ TEST(WrittenFilesInTheWindow, TheAudioLibraryMeetingTheSizeLimitAtTheStartKillsN
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
   EXPECT_EQ(fs::file_size(dir.In("sound.raw")), 2048u) << "the sound met the limit";
-  EXPECT_EQ(zaphive.WaitExit(Seconds{0}), -1) << "the program is gone";
+  EXPECT_FALSE(Ended(zaphive)) << "the program is gone: " << zaphive.WaitExit(kPatient);
   x.Run(kProbe + " close " + window);
   EXPECT_EQ(zaphive.WaitExit(kPatient), 0) << zaphive.Errors();
 }
