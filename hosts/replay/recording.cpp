@@ -276,6 +276,7 @@ void RecordingWriter::Start(int fd, const RecordingHeader& header,
   Put(header.interactive ? 1 : 0);
   PutVarint(static_cast<uint64_t>(header.start_clock_index));
   record_ends_.push_back(buffer_.size());
+  if (fd_ < 0) Fail(std::strerror(EBADF));
 }
 
 void RecordingWriter::Put(uint8_t byte) {
@@ -377,7 +378,7 @@ void RecordingWriter::KeepWholeRecords(size_t stored) {
 
 void RecordingWriter::Fail(const std::string& cause) {
   failure_ = cause;
-  close(fd_);
+  if (fd_ >= 0) close(fd_);
   fd_ = -1;
   buffer_.clear();
   record_ends_.clear();

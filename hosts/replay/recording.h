@@ -54,9 +54,10 @@ class RecordingWriter {
 
   // Creates (or empties) the file and writes the header; "" or why it failed.
   std::string Open(const std::string& path, const RecordingHeader& header);
-  // Writes into fd, an empty file open for writing that the writer owns from now on. `settle`, if
-  // given, runs once, after the first write (the header and the first records, or everything at
-  // an early close); a cause it returns stops the recording as a failed write does.
+  // Writes into fd, an empty file open for writing that the writer owns from now on (-1 fails at
+  // once). `settle`, if given, runs once, after the first write (the header and the first records,
+  // or everything at an early close); a cause it returns stops the recording as a failed write
+  // does.
   void Start(int fd, const RecordingHeader& header, std::function<std::string()> settle = {});
   // Called once, with the cause, when the recording stops on a failure.
   void OnFailure(std::function<void(const std::string&)> report) { report_ = std::move(report); }

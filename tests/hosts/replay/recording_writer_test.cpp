@@ -80,6 +80,12 @@ TEST(RecordingWriter, AFullDeviceStopsTheRecordingWithItsCause) {
   EXPECT_EQ(told, std::vector<std::string>{"No space left on device"});
   EXPECT_EQ(writer.Failure(), "No space left on device");
   EXPECT_FALSE(writer.IsOpen());
+
+  // A file that could not be opened at all is a failure told as well, not a silent nothing.
+  told.clear();
+  writer.Start(-1, {false, 0});
+  EXPECT_EQ(told, std::vector<std::string>{"Bad file descriptor"});
+  EXPECT_FALSE(writer.Failure().empty());
 }
 
 TEST(RecordingWriter, TheOwnerHearsOnceWhenTheFirstPartIsInAndMayStopIt) {
