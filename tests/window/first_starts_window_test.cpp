@@ -8,6 +8,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/support/installed_tree.h"
@@ -39,6 +40,7 @@ std::vector<std::string> AwaitWindows(const XServer& x, size_t count,
     for (Program* program : programs) {
       if (Ended(*program)) return windows;
     }
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
   return windows;
 }
