@@ -1,33 +1,67 @@
 // The zaphive program: the game on the real PC. It sits above every folder: the game, the host
 // on SDL and the recordings meet only here.
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 
 #include "app/command_line.h"
 #include "app/exit_status.h"
+#include "app/output_file.h"
 #include "app/player_folder.h"
 #include "game/flow/game.h"
 #include "hosts/replay/run_replay.h"
 #include "hosts/sdl/sdl_host.h"
 
+namespace {
+
+// The files the extras would write are looked at before anything starts, so a refusal changes
+// nothing: kExitWriteFailed with one line, or 0.
+int RefuseOutputs(const CommandLine& line) {
+  for (const std::string* path : {&line.options.record, &line.final_screen}) {
+    if (path->empty()) continue;
+    const std::string refusal = RefusedOutput(*path, line.options.replay);
+    if (refusal.empty()) continue;
+    std::fprintf(stderr, "zaphive: cannot write %s: %s\n", path->c_str(), refusal.c_str());
+    return kExitWriteFailed;
+  }
+  return 0;
+}
+
+// Started by the installed command the game plays in the player's folder, and a replay in a
+// scratch copy of it (set in *scratch), so that what it writes leaves the player's record alone.
+std::string EnterInstalledFolder(const SdlRunOptions& options, std::string* scratch) {
+  const std::string folder = PlayerFolderPath(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
+  if (!options.replay.empty()) {
+    return EnterScratchFolder(folder, options.installed_pictures, scratch);
+  }
+  if (folder.empty()) return "no home folder for the record";
+  return EnterPlayerFolder(folder, options.installed_pictures);
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+  // First of all, before SDL and the audio library start a thread that writes: a file size limit
+  // or a reader that went away then fails a write with a message instead of killing the program.
+  std::signal(SIGXFSZ, SIG_IGN);
+  std::signal(SIGPIPE, SIG_IGN);
   CommandLine line = ParseCommandLine({argv + 1, argv + argc});
   if (line.action != CommandLine::Action::Play) return AnswerCommandLine(line);
+  if (const int refused = RefuseOutputs(line); refused != 0) return refused;
+  std::string scratch;
   if (!line.options.installed_pictures.empty()) {
     AnchorPaths(&line);
-    const std::string folder = PlayerFolderPath(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
-    const std::string error = folder.empty()
-                                  ? "no home folder for the record"
-                                  : EnterPlayerFolder(folder, line.options.installed_pictures);
-    if (!error.empty()) {
+    if (const std::string error = EnterInstalledFolder(line.options, &scratch); !error.empty()) {
       std::fprintf(stderr, "zaphive: %s\n", error.c_str());
+      RemoveScratchFolder(scratch);
       return kExitFailure;
     }
   }
-  if (line.options.headless) {
-    return RunReplayHeadless(RunZaphive, line.options.replay, line.final_screen);
-  }
-  return RunOnSdl(RunZaphive, line.options);
+  const int status = line.options.headless
+                         ? RunReplayHeadless(RunZaphive, line.options.replay, line.final_screen)
+                         : RunOnSdl(RunZaphive, line.options);
+  RemoveScratchFolder(scratch);
+  return status;
 }
 
 #ifdef ZAPHIVE_SANITIZED_PROGRAM

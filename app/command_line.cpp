@@ -9,6 +9,27 @@
 #define ZAPHIVE_VERSION "unknown"
 #endif
 
+namespace {
+
+// Options that would be ignored or cannot be done together are refused rather than dropped.
+CommandLine RefuseConflicts(CommandLine line) {
+  const char* error = nullptr;
+  if (line.options.headless && line.options.replay.empty()) {
+    error = "--headless goes with --replay FILE";
+  } else if (!line.final_screen.empty() && !line.options.headless) {
+    error = "--final-screen goes with --replay FILE --headless";
+  } else if (!line.options.record.empty() && !line.options.replay.empty()) {
+    error = "--record cannot go with --replay: a replay takes no input to record";
+  }
+  if (error != nullptr) {
+    line.action = CommandLine::Action::UsageError;
+    line.error = error;
+  }
+  return line;
+}
+
+}  // namespace
+
 CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
   CommandLine line;
   const auto fail = [&](const std::string& error) {
@@ -54,10 +75,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
       return fail("unexpected argument '" + a + "'");
     }
   }
-  if (line.options.headless && line.options.replay.empty()) {
-    return fail("--headless goes with --replay FILE");
-  }
-  return line;
+  return RefuseConflicts(line);
 }
 
 void AnchorPaths(CommandLine* line) {

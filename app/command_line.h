@@ -28,6 +28,8 @@ struct CommandLine {
 };
 
 // Reads the arguments after the program's name; the last of --fullscreen and --window wins.
+// Options that would be ignored or contradict each other are a usage error: --headless without
+// --replay, --final-screen without --headless, --record with --replay.
 CommandLine ParseCommandLine(const std::vector<std::string>& arguments);
 
 // The installed command plays in another folder: files named relative to where it was started

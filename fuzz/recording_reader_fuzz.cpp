@@ -1,5 +1,6 @@
-// A game recording fed any bytes: the reader refuses it or reads it whole; what it read, written
-// again, reads back to the same polls; and a replay host takes exactly those polls in, then ends.
+// A game recording fed any bytes: the reader refuses it or reads it up to its last whole record;
+// what it read, written again, reads back to the same polls; and a replay host takes exactly
+// those polls in, then ends.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -22,12 +23,15 @@ constexpr uint64_t kMaxPolls = 200'000;
 bool Expand(const Recording& r, std::vector<PollRecord>* out) {
   int64_t clock = r.header.start_clock_index;
   uint64_t total = 0;
-  for (size_t i = 0; i < r.polls.size(); ++i) {
-    total += r.idle_before[i] + 1;
-    if (r.idle_before[i] > kMaxPolls || total > kMaxPolls) return false;
-    for (uint64_t k = 0; k < r.idle_before[i]; ++k) out->push_back({clock, 0, {}});
-    out->push_back(r.polls[i]);
-    clock = r.polls[i].clock_index;
+  RecordingCursor cursor(r);
+  for (RecordHead head; cursor.Next(&head);) {
+    total += head.idle + 1;
+    if (head.idle > kMaxPolls || total > kMaxPolls) return false;
+    for (uint64_t k = 0; k < head.idle; ++k) out->push_back({clock, 0, {}});
+    PollRecord poll = {head.clock_index, head.tone_ticks, {}};
+    for (uint64_t i = 0; i < head.events; ++i) poll.events.push_back(cursor.NextEvent());
+    out->push_back(poll);
+    clock = head.clock_index;
   }
   return true;
 }
@@ -49,7 +53,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   (void)entered;
   Recording read;
   if (!ParseRecording(data, size, &read).empty()) return 0;
-  FUZZ_CHECK(read.polls.size() == read.idle_before.size());
+  // Only a file that stops inside a record has a cut one, and that one is its last.
+  FUZZ_CHECK(read.cut.empty() == (read.records_end == size));
+  FUZZ_CHECK(read.records_begin <= read.records_end && read.records_end <= size);
   std::vector<PollRecord> polls;
   if (!Expand(read, &polls)) return 0;
 
@@ -60,6 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   }
   Recording again;
   FUZZ_CHECK(ReadRecording("again.zaprec", &again).empty());
+  FUZZ_CHECK(again.cut.empty());
   FUZZ_CHECK(again.header.interactive == read.header.interactive);
   FUZZ_CHECK(again.header.start_clock_index == read.header.start_clock_index);
   std::vector<PollRecord> again_polls;

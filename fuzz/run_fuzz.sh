@@ -2,8 +2,8 @@
 # fuzz/run_fuzz.sh [SECONDS] [TARGET...]
 # Builds the libFuzzer targets with clang-16 (AddressSanitizer and UndefinedBehaviorSanitizer)
 # in build-fuzz/ and runs each for SECONDS (default 30), several at once up to the number of
-# cores. Fails when any target finds something: a crash, a sanitizer report, a leak, a timeout
-# or running out of memory. Each target's log, the inputs it found and any crash input are kept
+# cores, each with its dictionary fuzz/TARGET.dict where there is one. Fails when any target
+# finds something: a crash, a sanitizer report, a leak, a timeout or running out of memory. Each target's log, the inputs it found and any crash input are kept
 # in build-fuzz/fuzz-runs/TARGET/. Environment: ZAP_FUZZ_BUILD (build folder), ZAP_FUZZ_JOBS
 # (targets at once), ZAP_FUZZ_CXX (a clang with libFuzzer, default clang++-16).
 set -euo pipefail
@@ -41,9 +41,11 @@ run_one() {
   local here
   here=$(realpath "$dir")
   local status=0
+  local dict=()
+  [ -f "fuzz/$target.dict" ] && dict=(-dict="$PWD/fuzz/$target.dict")
   "$(realpath "$build/fuzz/${target}_fuzz")" -max_total_time="$seconds" -timeout=10 \
     -rss_limit_mb=2048 -close_fd_mask=3 -print_final_stats=1 -artifact_prefix="$here/findings/" \
-    "$here/corpus" "$PWD/fuzz/corpus/$target" >"$dir/log" 2>&1 || status=$?
+    "${dict[@]}" "$here/corpus" "$PWD/fuzz/corpus/$target" >"$dir/log" 2>&1 || status=$?
   echo "$status" >"$dir/status"
 }
 

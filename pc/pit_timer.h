@@ -67,3 +67,9 @@ constexpr int64_t ClockIndexStart(int64_t index) {
 static_assert(kClockStepsPerDay == 1'573'041);
 static_assert(ClockIndex(ClockIndexStart(kClockStepsPerDay)) == kClockStepsPerDay);
 static_assert(ClockIndex(kNanosPerDay - 1) == kClockStepsPerDay - 1);
+
+// The last clock index whose first nanosecond a signed 64-bit count holds: 292 years of steps, far
+// past any clock a host reads. A recording that goes further is damaged.
+inline constexpr int64_t kMaxClockIndex = INT64_MAX / kNanosPerDay * kClockStepsPerDay - 1;
+// Formed at compile time, so an overflow here would not compile.
+static_assert(ClockIndex(ClockIndexStart(kMaxClockIndex)) == kMaxClockIndex);

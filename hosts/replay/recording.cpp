@@ -44,25 +44,30 @@ int64_t Unzigzag(uint64_t v) {
   return static_cast<int64_t>(v >> 1) ^ -static_cast<int64_t>(v & 1);
 }
 
-bool WriteAll(int fd, const uint8_t* data, size_t size) {
-  while (size > 0) {
-    const ssize_t n = write(fd, data, size);
+// Writes all the bytes; false with the cause when a write stored less, *stored saying how many
+// did get written.
+bool WriteAll(int fd, const uint8_t* data, size_t size, size_t* stored, int* error) {
+  *stored = 0;
+  while (*stored < size) {
+    const ssize_t n = write(fd, data + *stored, size - *stored);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    data += n;
-    size -= static_cast<size_t>(n);
+    if (n <= 0) {
+      *error = n < 0 ? errno : ENOSPC;
+      return false;
+    }
+    *stored += static_cast<size_t>(n);
   }
   return true;
 }
 
-// Reads the format from a byte range; every read says whether the bytes were there.
+// Reads the format at a place; every read says whether the bytes were there.
 class Cursor {
  public:
-  Cursor(const uint8_t* data, size_t size) : p_(data), end_(data + size) {}
-  bool AtEnd() const { return p_ == end_; }
+  explicit Cursor(RecordPlace& at) : at_(at) {}
+  bool AtEnd() const { return at_.next == at_.end; }
   bool Byte(uint8_t* out) {
-    if (p_ == end_) return false;
-    *out = *p_++;
+    if (at_.next == at_.end) return false;
+    *out = *at_.next++;
     return true;
   }
   // False at the end of the data; *overlong when more than kMaxVarintBytes bytes continue.
@@ -82,8 +87,7 @@ class Cursor {
   }
 
  private:
-  const uint8_t* p_;
-  const uint8_t* end_;
+  RecordPlace& at_;
 };
 
 // What is wrong with a record: bytes missing at the end, or bytes that are not the format.
@@ -104,7 +108,8 @@ std::string ReadHeader(Cursor& in, RecordingHeader* header) {
   if (!in.Byte(&flags) || !in.Varint(&start, &overlong)) {
     return overlong ? "damaged in its header" : "cut off in its header";
   }
-  if ((flags & ~1u) != 0 || start > static_cast<uint64_t>(INT64_MAX / 2)) {
+  // A clock past what the clock's arithmetic holds is no clock a host ever read.
+  if ((flags & ~1u) != 0 || start > static_cast<uint64_t>(kMaxClockIndex)) {
     return "damaged in its header";
   }
   header->interactive = flags & 1;
@@ -112,32 +117,20 @@ std::string ReadHeader(Cursor& in, RecordingHeader* header) {
   return "";
 }
 
-// Reads the records one by one, keeping the clock and the pointer place that each record moves
-// on from.
+// Reads the records one by one from a place, which keeps the clock and the pointer place that
+// each record moves on from. Every read checks what it reads.
 class RecordReader {
  public:
-  RecordReader(Cursor in, int64_t clock, size_t file_size)
-      : in_(in), clock_(clock), file_size_(file_size) {}
+  RecordReader(RecordPlace& at, size_t file_size) : at_(at), in_(at), file_size_(file_size) {}
   bool AtEnd() const { return in_.AtEnd(); }
 
-  Fault Next(uint64_t* idle, PollRecord* poll) {
-    uint64_t count;
-    if (const Fault fault = ReadCounts(idle, poll, &count); fault != Fault::kNone) return fault;
-    poll->events.reserve(count);
-    for (uint64_t i = 0; i < count; ++i) {
-      if (const Fault fault = ReadEvent(poll); fault != Fault::kNone) return fault;
-    }
-    return Fault::kNone;
-  }
-
- private:
   // The idle polls, the shape with the clock's steps and the tone ticks, and the event count.
-  Fault ReadCounts(uint64_t* idle, PollRecord* poll, uint64_t* count) {
+  Fault ReadHead(RecordHead* head) {
     bool overlong = false;
     uint8_t shape;
-    if (!in_.Varint(idle, &overlong) || !in_.Byte(&shape)) return VarintFault(overlong);
-    *count = static_cast<uint64_t>(shape >> kEventCountShift);
-    if (*count == kEventCountInShape && !in_.Varint(count, &overlong)) {
+    if (!in_.Varint(&head->idle, &overlong) || !in_.Byte(&shape)) return VarintFault(overlong);
+    head->events = static_cast<uint64_t>(shape >> kEventCountShift);
+    if (head->events == kEventCountInShape && !in_.Varint(&head->events, &overlong)) {
       return VarintFault(overlong);
     }
     uint64_t steps = 0, ticks = 0;
@@ -145,70 +138,111 @@ class RecordReader {
     if (shape & kShapeOneStep) steps = 1;
     if ((shape & kShapeSteps) && !in_.Varint(&steps, &overlong)) return VarintFault(overlong);
     if ((shape & kShapeTicks) && !in_.Varint(&ticks, &overlong)) return VarintFault(overlong);
-    if (*idle > kMaxIdlePolls) return Fault::kDamaged;
+    if (head->idle > kMaxIdlePolls) return Fault::kDamaged;
     if (((shape & kShapeSteps) && steps < 2) || ((shape & kShapeTicks) && ticks == 0)) {
       return Fault::kDamaged;
     }
-    if (steps > static_cast<uint64_t>(INT64_MAX / 4) - static_cast<uint64_t>(clock_) ||
-        ticks > (uint64_t{1} << 40) || *count > file_size_) {
+    if (steps > static_cast<uint64_t>(kMaxClockIndex - at_.clock_index) ||
+        ticks > (uint64_t{1} << 40) || head->events > file_size_) {
       return Fault::kDamaged;
     }
-    clock_ += static_cast<int64_t>(steps);
-    poll->clock_index = clock_;
-    poll->tone_ticks = static_cast<int64_t>(ticks);
+    at_.clock_index += static_cast<int64_t>(steps);
+    head->clock_index = at_.clock_index;
+    head->tone_ticks = static_cast<int64_t>(ticks);
     return Fault::kNone;
   }
 
-  Fault ReadEvent(PollRecord* poll) {
+  Fault ReadEvent(HostEvent* event) {
     uint8_t kind;
     if (!in_.Byte(&kind)) return Fault::kCut;
     switch (kind) {
       case kPointer:
-        return ReadPointer(poll);
+        return ReadPointer(event);
       case kLeftDown:
       case kLeftUp:
       case kRightDown:
       case kRightUp:
-        poll->events.push_back(
-            HostEvent::Button(kind >= kRightDown ? 1 : 0, kind == kLeftDown || kind == kRightDown));
+        *event =
+            HostEvent::Button(kind >= kRightDown ? 1 : 0, kind == kLeftDown || kind == kRightDown);
         return Fault::kNone;
       case kKeyDown:
-        poll->events.push_back(HostEvent::KeyDown());
+        *event = HostEvent::KeyDown();
         return Fault::kNone;
       case kKey: {
         uint8_t character, scan;
         if (!in_.Byte(&character) || !in_.Byte(&scan)) return Fault::kCut;
-        poll->events.push_back(HostEvent::Key({character, scan}));
+        *event = HostEvent::Key({character, scan});
         return Fault::kNone;
       }
       case kClose:
-        poll->events.push_back(HostEvent::Close());
+        *event = HostEvent::Close();
         return Fault::kNone;
       default:
         return Fault::kDamaged;
     }
   }
 
-  Fault ReadPointer(PollRecord* poll) {
-    uint64_t dx, dy;
-    bool overlong = false;
-    if (!in_.Varint(&dx, &overlong) || !in_.Varint(&dy, &overlong)) return VarintFault(overlong);
-    pointer_x_ += Unzigzag(dx);
-    pointer_y_ += Unzigzag(dy);
-    if (pointer_x_ < INT16_MIN || pointer_x_ > INT16_MAX || pointer_y_ < INT16_MIN ||
-        pointer_y_ > INT16_MAX) {
-      return Fault::kDamaged;
+  // A whole record, its events read and dropped.
+  Fault SkipRecord() {
+    RecordHead head;
+    if (const Fault fault = ReadHead(&head); fault != Fault::kNone) return fault;
+    HostEvent event;
+    for (uint64_t i = 0; i < head.events; ++i) {
+      if (const Fault fault = ReadEvent(&event); fault != Fault::kNone) return fault;
     }
-    poll->events.push_back(
-        HostEvent::Pointer(static_cast<int>(pointer_x_), static_cast<int>(pointer_y_)));
     return Fault::kNone;
   }
 
+ private:
+  Fault ReadPointer(HostEvent* event) {
+    uint64_t dx, dy;
+    bool overlong = false;
+    if (!in_.Varint(&dx, &overlong) || !in_.Varint(&dy, &overlong)) return VarintFault(overlong);
+    const int64_t x = at_.pointer_x + Unzigzag(dx), y = at_.pointer_y + Unzigzag(dy);
+    if (x < INT16_MIN || x > INT16_MAX || y < INT16_MIN || y > INT16_MAX) return Fault::kDamaged;
+    at_.pointer_x = x;
+    at_.pointer_y = y;
+    *event = HostEvent::Pointer(static_cast<int>(x), static_cast<int>(y));
+    return Fault::kNone;
+  }
+
+  RecordPlace& at_;
   Cursor in_;
-  int64_t clock_;
   size_t file_size_;
-  int64_t pointer_x_ = 0, pointer_y_ = 0;
 };
+
+// Reads every record once, so that a damaged one is refused before anything plays, and notes
+// where the whole records end: a file that stops inside its last record plays up to it.
+std::string CheckRecords(Recording* r) {
+  RecordPlace at = {r->bytes.data() + r->records_begin, r->bytes.data() + r->bytes.size(),
+                    r->header.start_clock_index};
+  RecordReader records(at, r->bytes.size());
+  for (int64_t record = 1;; ++record) {
+    const uint8_t* start = at.next;
+    r->records_end = static_cast<size_t>(start - r->bytes.data());
+    if (records.AtEnd()) return "";
+    const Fault fault = records.SkipRecord();
+    if (fault == Fault::kCut) {
+      r->cut = "cut off in record " + std::to_string(record);
+      return "";
+    }
+    if (fault == Fault::kDamaged) return "damaged in record " + std::to_string(record);
+  }
+}
+
+// The header and the records of the bytes in *r.
+std::string CheckRecording(Recording* r) {
+  const size_t size = r->bytes.size();
+  if (size < sizeof kRecordingMagic ||
+      std::memcmp(r->bytes.data(), kRecordingMagic, sizeof kRecordingMagic) != 0) {
+    return "not a recording";
+  }
+  RecordPlace at = {r->bytes.data() + sizeof kRecordingMagic, r->bytes.data() + size};
+  Cursor in(at);
+  if (const std::string problem = ReadHeader(in, &r->header); !problem.empty()) return problem;
+  r->records_begin = static_cast<size_t>(at.next - r->bytes.data());
+  return CheckRecords(r);
+}
 
 }  // namespace
 
@@ -218,19 +252,31 @@ RecordingWriter::~RecordingWriter() {
 
 std::string RecordingWriter::Open(const std::string& path, const RecordingHeader& header) {
   Close();
-  fd_ = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd_ < 0) return path + ": " + std::strerror(errno);
+  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) return path + ": " + std::strerror(errno);
+  Start(fd, header);
+  Flush();
+  return failure_.empty() ? "" : path + ": " + failure_;
+}
+
+void RecordingWriter::Start(int fd, const RecordingHeader& header,
+                            std::function<std::string()> settle) {
+  Close();
+  fd_ = fd;
   buffer_.clear();
-  size_ = 0;
+  record_ends_.clear();
+  size_ = written_ = 0;
   idle_polls_ = 0;
   pointer_x_ = pointer_y_ = 0;
+  failure_.clear();
+  settle_ = std::move(settle);
   clock_index_ = flushed_at_index_ = header.start_clock_index;
   for (const char c : kRecordingMagic) Put(static_cast<uint8_t>(c));
   Put(kRecordingVersion);
   Put(header.interactive ? 1 : 0);
   PutVarint(static_cast<uint64_t>(header.start_clock_index));
-  Flush();
-  return "";
+  record_ends_.push_back(buffer_.size());
+  if (fd_ < 0) Fail(std::strerror(EBADF));
 }
 
 void RecordingWriter::Put(uint8_t byte) {
@@ -244,6 +290,32 @@ void RecordingWriter::PutVarint(uint64_t value) {
     value >>= 7;
   }
   Put(static_cast<uint8_t>(value));
+}
+
+void RecordingWriter::PutEvent(const HostEvent& e) {
+  switch (e.kind) {
+    case HostEvent::Kind::kPointer:
+      Put(kPointer);
+      PutVarint(Zigzag(e.x - pointer_x_));
+      PutVarint(Zigzag(e.y - pointer_y_));
+      pointer_x_ = e.x;
+      pointer_y_ = e.y;
+      break;
+    case HostEvent::Kind::kButton:
+      Put(e.button == 0 ? (e.down ? kLeftDown : kLeftUp) : (e.down ? kRightDown : kRightUp));
+      break;
+    case HostEvent::Kind::kKeyDown:
+      Put(kKeyDown);
+      break;
+    case HostEvent::Kind::kKey:
+      Put(kKey);
+      Put(e.key.character);
+      Put(e.key.scan);
+      break;
+    case HostEvent::Kind::kClose:
+      Put(kClose);
+      break;
+  }
 }
 
 void RecordingWriter::Poll(const PollRecord& poll) {
@@ -266,31 +338,8 @@ void RecordingWriter::Poll(const PollRecord& poll) {
   // The clock of a running program never goes back.
   if (steps > 1) PutVarint(static_cast<uint64_t>(steps));
   if (poll.tone_ticks != 0) PutVarint(static_cast<uint64_t>(poll.tone_ticks));
-  for (const HostEvent& e : poll.events) {
-    switch (e.kind) {
-      case HostEvent::Kind::kPointer:
-        Put(kPointer);
-        PutVarint(Zigzag(e.x - pointer_x_));
-        PutVarint(Zigzag(e.y - pointer_y_));
-        pointer_x_ = e.x;
-        pointer_y_ = e.y;
-        break;
-      case HostEvent::Kind::kButton:
-        Put(e.button == 0 ? (e.down ? kLeftDown : kLeftUp) : (e.down ? kRightDown : kRightUp));
-        break;
-      case HostEvent::Kind::kKeyDown:
-        Put(kKeyDown);
-        break;
-      case HostEvent::Kind::kKey:
-        Put(kKey);
-        Put(e.key.character);
-        Put(e.key.scan);
-        break;
-      case HostEvent::Kind::kClose:
-        Put(kClose);
-        break;
-    }
-  }
+  for (const HostEvent& e : poll.events) PutEvent(e);
+  record_ends_.push_back(buffer_.size());
   clock_index_ = poll.clock_index;
   if (buffer_.size() >= kFlushBytes || clock_index_ - flushed_at_index_ >= kFlushEverySteps) {
     Flush();
@@ -299,9 +348,42 @@ void RecordingWriter::Poll(const PollRecord& poll) {
 
 void RecordingWriter::Flush() {
   if (fd_ < 0 || buffer_.empty()) return;
-  WriteAll(fd_, buffer_.data(), buffer_.size());
+  size_t stored = 0;
+  int error = 0;
+  if (!WriteAll(fd_, buffer_.data(), buffer_.size(), &stored, &error)) {
+    KeepWholeRecords(stored);
+    Fail(std::strerror(error));
+    return;
+  }
+  written_ += static_cast<int64_t>(buffer_.size());
   buffer_.clear();
+  record_ends_.clear();
   flushed_at_index_ = clock_index_;
+  if (settle_) {
+    const std::function<std::string()> settle = std::move(settle_);
+    settle_ = nullptr;
+    if (const std::string cause = settle(); !cause.empty()) Fail(cause);
+  }
+}
+
+void RecordingWriter::KeepWholeRecords(size_t stored) {
+  size_t whole = 0;
+  for (const size_t end : record_ends_) {
+    if (end <= stored) whole = end;
+  }
+  // Every part of the file then ends on a whole record; if even this fails, the reader still
+  // plays up to the last whole one.
+  if (whole < stored && ftruncate(fd_, static_cast<off_t>(written_ + whole)) != 0) return;
+}
+
+void RecordingWriter::Fail(const std::string& cause) {
+  failure_ = cause;
+  if (fd_ >= 0) close(fd_);
+  fd_ = -1;
+  buffer_.clear();
+  record_ends_.clear();
+  settle_ = nullptr;
+  if (report_) report_(cause);
 }
 
 void RecordingWriter::Close() {
@@ -311,38 +393,46 @@ void RecordingWriter::Close() {
     // An empty record is itself the last of them.
     PutVarint(static_cast<uint64_t>(idle_polls_ - 1));
     Put(0);
+    record_ends_.push_back(buffer_.size());
     idle_polls_ = 0;
   }
   Flush();
+  if (fd_ < 0) return;
+  // The end is on the disk, not only handed to the system, before the program says it is done.
+  if (fdatasync(fd_) != 0 && errno != EINVAL && errno != EROFS) {
+    Fail(std::strerror(errno));
+    return;
+  }
   close(fd_);
   fd_ = -1;
 }
 
+RecordingCursor::RecordingCursor(const Recording& recording)
+    : at_{recording.bytes.data() + recording.records_begin,
+          recording.bytes.data() + recording.records_end, recording.header.start_clock_index},
+      file_size_(recording.bytes.size()) {}
+
+bool RecordingCursor::Next(RecordHead* head) {
+  RecordReader records(at_, file_size_);
+  // The records were checked when read: a fault here can only be the end.
+  return !records.AtEnd() && records.ReadHead(head) == Fault::kNone;
+}
+
+HostEvent RecordingCursor::NextEvent() {
+  RecordReader records(at_, file_size_);
+  HostEvent event;
+  records.ReadEvent(&event);
+  return event;
+}
+
 std::string ParseRecording(const uint8_t* data, size_t size, Recording* out) {
   *out = Recording{};
-  if (size < sizeof kRecordingMagic ||
-      std::memcmp(data, kRecordingMagic, sizeof kRecordingMagic) != 0) {
-    return "not a recording";
-  }
-  Cursor in(data + sizeof kRecordingMagic, size - sizeof kRecordingMagic);
-  const std::string problem = ReadHeader(in, &out->header);
-  if (!problem.empty()) return problem;
-  RecordReader records(in, out->header.start_clock_index, size);
-  while (!records.AtEnd()) {
-    uint64_t idle;
-    PollRecord poll;
-    const Fault fault = records.Next(&idle, &poll);
-    if (fault != Fault::kNone) {
-      return std::string(fault == Fault::kCut ? "cut off" : "damaged") + " in record " +
-             std::to_string(out->polls.size() + 1);
-    }
-    out->idle_before.push_back(idle);
-    out->polls.push_back(std::move(poll));
-  }
-  return "";
+  out->bytes.assign(data, data + size);
+  return CheckRecording(out);
 }
 
 std::string ReadRecording(const std::string& path, Recording* out) {
+  *out = Recording{};
   // A FIFO or a device cannot hold the program before it is refused.
   const OpenedFile opened = OpenRegularFile(path, O_RDONLY);
   if (opened.not_regular) return "not a regular file";
@@ -353,10 +443,11 @@ std::string ReadRecording(const std::string& path, Recording* out) {
     close(fd);
     return "too large to be a recording";
   }
-  std::vector<uint8_t> bytes;
-  uint8_t chunk[65536];
-  for (;;) {
-    const ssize_t n = read(fd, chunk, sizeof chunk);
+  // Read into its final place at once: a copy would double the memory for a moment.
+  out->bytes.resize(static_cast<size_t>(st.st_size));
+  size_t filled = 0;
+  while (filled < out->bytes.size()) {
+    const ssize_t n = read(fd, out->bytes.data() + filled, out->bytes.size() - filled);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
       const int e = errno;
@@ -364,8 +455,10 @@ std::string ReadRecording(const std::string& path, Recording* out) {
       return std::strerror(e);
     }
     if (n == 0) break;
-    bytes.insert(bytes.end(), chunk, chunk + n);
+    filled += static_cast<size_t>(n);
   }
   close(fd);
-  return ParseRecording(bytes.data(), bytes.size(), out);
+  // A file that shrank while it was read is what remained of it.
+  out->bytes.resize(filled);
+  return CheckRecording(out);
 }

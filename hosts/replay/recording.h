@@ -15,10 +15,12 @@
 //                   pointer event; button: nothing (the kind says which and how); key down:
 //                   nothing; key: character byte, scan byte; close: nothing
 // Varints are unsigned LEB128 of at most 9 bytes. A file that stops between records is a
-// recording cut short (a crash); one that stops inside a record is damaged.
+// recording cut short (a crash); one that stops inside its last record plays up to the record
+// before. The clock never goes past kMaxClockIndex (pit_timer.h).
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -40,7 +42,9 @@ struct RecordingHeader {
 };
 
 // Writes a recording as the game goes: whole records, handed to the file at least once a second of
-// game time and at every end, so a program that dies still leaves what it played.
+// game time and at every end, so a program that dies still leaves what it played. A write that
+// fails stops the recording: the file is cut back to its last whole record, the failure is told
+// once, and the game goes on unrecorded.
 class RecordingWriter {
  public:
   RecordingWriter() = default;
@@ -50,7 +54,16 @@ class RecordingWriter {
 
   // Creates (or empties) the file and writes the header; "" or why it failed.
   std::string Open(const std::string& path, const RecordingHeader& header);
+  // Writes into fd, an empty file open for writing that the writer owns from now on (-1 fails at
+  // once). `settle`, if given, runs once, after the first write (the header and the first records,
+  // or everything at an early close); a cause it returns stops the recording as a failed write
+  // does.
+  void Start(int fd, const RecordingHeader& header, std::function<std::string()> settle = {});
+  // Called once, with the cause, when the recording stops on a failure.
+  void OnFailure(std::function<void(const std::string&)> report) { report_ = std::move(report); }
   bool IsOpen() const { return fd_ >= 0; }
+  // "" or why the recording stopped before its end.
+  const std::string& Failure() const { return failure_; }
   // One poll. Polls that brought nothing cost nothing until the next one that did.
   void Poll(const PollRecord& poll);
   // Hands everything written so far to the file.
@@ -62,24 +75,71 @@ class RecordingWriter {
  private:
   void Put(uint8_t byte);
   void PutVarint(uint64_t value);
+  void PutEvent(const HostEvent& e);
+  // Cuts a write that stored only `stored` bytes of the buffer back to its last whole record.
+  void KeepWholeRecords(size_t stored);
+  void Fail(const std::string& cause);
 
   int fd_ = -1;
   std::vector<uint8_t> buffer_;
+  std::vector<size_t> record_ends_;  // where each record in the buffer ends
   int64_t size_ = 0;
+  int64_t written_ = 0;  // bytes in the file
   int64_t clock_index_ = 0;
   int64_t flushed_at_index_ = 0;
   int64_t idle_polls_ = 0;
   int16_t pointer_x_ = 0, pointer_y_ = 0;
+  std::function<std::string()> settle_;
+  std::function<void(const std::string&)> report_;
+  std::string failure_;
 };
 
-// A whole recording, read and checked before anything plays.
+// A recording read and checked before anything plays. It keeps its bytes as they are and is
+// decoded again record by record as it plays, so it takes no more memory than its size.
 struct Recording {
   RecordingHeader header;
-  std::vector<uint64_t> idle_before;  // per record: polls that brought nothing before it
-  std::vector<PollRecord> polls;      // the polls that brought something
+  std::vector<uint8_t> bytes;  // the whole file
+  size_t records_begin = 0;    // where the first record starts
+  size_t records_end = 0;      // where the last whole record ends
+  // "" or, when the file stops inside its last record (its writer died in a write), "cut off in
+  // record N": the whole records before it still play.
+  std::string cut;
+};
+
+// One record's counts: the polls before it that brought nothing, the clock after it, the tone
+// ticks that ran at it and how many events follow.
+struct RecordHead {
+  uint64_t idle = 0;
+  int64_t clock_index = 0;
+  int64_t tone_ticks = 0;
+  uint64_t events = 0;
+};
+
+// Where a reading of the records stands: the next byte, the end, and the clock and the pointer
+// place that the next record moves on from.
+struct RecordPlace {
+  const uint8_t* next = nullptr;
+  const uint8_t* end = nullptr;
+  int64_t clock_index = 0;
+  int64_t pointer_x = 0, pointer_y = 0;
+};
+
+// Reads a checked recording's whole records in order.
+class RecordingCursor {
+ public:
+  explicit RecordingCursor(const Recording& recording);
+  // The next record's counts; false after the last whole record. Its events follow, one call of
+  // NextEvent each.
+  bool Next(RecordHead* head);
+  HostEvent NextEvent();
+
+ private:
+  RecordPlace at_;
+  size_t file_size_;
 };
 
 // Reads and checks a recording; "" or one line naming the problem (not a recording, a version
-// this program does not know, damaged, cut off inside a record).
+// this program does not know, damaged, cut off in its header, too large). A file cut inside its
+// last record is read, with Recording::cut saying so.
 std::string ReadRecording(const std::string& path, Recording* out);
 std::string ParseRecording(const uint8_t* data, size_t size, Recording* out);

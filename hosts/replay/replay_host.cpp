@@ -6,8 +6,19 @@
 #include "pc/tones.h"
 
 ReplayHost::ReplayHost(const Recording& recording)
-    : recording_(recording), clock_index_(recording.header.start_clock_index) {
-  if (!recording_.idle_before.empty()) idle_left_ = recording_.idle_before[0];
+    : recording_(recording), cursor_(recording), clock_index_(recording.header.start_clock_index) {
+  ReadAhead();
+}
+
+void ReplayHost::ReadAhead() {
+  has_next_ = cursor_.Next(&next_);
+  idle_left_ = has_next_ ? next_.idle : 0;
+}
+
+std::string ReplayHost::EndNote() const {
+  if (!ran_out_) return "";
+  const std::string note = "the recording ended before the game did";
+  return recording_.cut.empty() ? note : note + ": it was " + recording_.cut;
 }
 
 int64_t ReplayHost::LocalNanos() {
@@ -21,12 +32,11 @@ void ReplayHost::Poll() {
     AfterPoll();
     return;
   }
-  if (next_ >= recording_.polls.size()) {
+  if (!has_next_) {
     ran_out_ = true;
     throw ProgramEnd{kExitRecordingEnded, 0};
   }
-  const PollRecord& poll = recording_.polls[next_++];
-  if (next_ < recording_.polls.size()) idle_left_ = recording_.idle_before[next_];
+  const RecordHead poll = next_;
   if (poll.clock_index != clock_index_) BeforeClockMoves(poll.clock_index);
   clock_index_ = poll.clock_index;
   for (int64_t i = 0; i < poll.tone_ticks; ++i) {
@@ -38,5 +48,7 @@ void ReplayHost::Poll() {
     if (result.started) tones_.push_back({polls_, result.started->divisor, result.started->length});
   }
   AfterPoll();
-  for (const HostEvent& e : poll.events) ApplyHostEvent(e);
+  // One event at a time as it is read: a record of millions of events needs no room for them.
+  for (uint64_t i = 0; i < poll.events; ++i) ApplyHostEvent(cursor_.NextEvent());
+  ReadAhead();
 }

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "app/exit_status.h"
@@ -22,6 +23,9 @@ class ReplayHost : public Host {
 
   // The game polled past the last record.
   bool RanOut() const { return ran_out_; }
+  // "" or, once it ran out, what to tell: the recording ended before the game did (and where it
+  // was cut, if it was).
+  std::string EndNote() const;
   // Recorded tone ticks that found the timer stopped: the game did not follow the recording.
   int64_t Divergences() const { return divergences_; }
   int64_t ClockIndex() const { return clock_index_; }
@@ -41,8 +45,13 @@ class ReplayHost : public Host {
   virtual void AfterPoll() {}
 
  private:
+  // The next record's counts, read ahead so its idle polls are known.
+  void ReadAhead();
+
   const Recording& recording_;
-  size_t next_ = 0;
+  RecordingCursor cursor_;
+  RecordHead next_;
+  bool has_next_ = false;
   uint64_t idle_left_ = 0;
   int64_t clock_index_;
   int64_t polls_ = 0;

@@ -1,7 +1,9 @@
 #include "hosts/replay/run_replay.h"
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 
 #include "app/exit_status.h"
 #include "hosts/replay/recording.h"
@@ -11,6 +13,8 @@
 
 int RunReplayHeadless(const std::function<int(Host&)>& program, const std::string& path,
                       const std::string& final_screen) {
+  // The time reported is all the replay took, the reading of the file too.
+  const auto started = std::chrono::steady_clock::now();
   Recording recording;
   const std::string problem = ReadRecording(path, &recording);
   if (!problem.empty()) {
@@ -18,7 +22,6 @@ int RunReplayHeadless(const std::function<int(Host&)>& program, const std::strin
     return kExitBadRecording;
   }
   ReplayHost host(recording);
-  const auto started = std::chrono::steady_clock::now();
   const int status = program(host);
   const double real =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
@@ -27,18 +30,22 @@ int RunReplayHeadless(const std::function<int(Host&)>& program, const std::strin
                         kNanosPerSecond;
   std::printf("replayed %.1f s of play in %.3f s (%.0fx)\n", played, real,
               real > 0 ? played / real : 0.0);
-  std::fflush(stdout);
+  if (std::fflush(stdout) != 0) {
+    std::fprintf(stderr, "zaphive: cannot write to standard output: %s\n", std::strerror(errno));
+  }
+  int end = status;
   if (!final_screen.empty()) {
     if (const std::string error = WriteScreenPng(final_screen); !error.empty()) {
-      std::fprintf(stderr, "zaphive: %s\n", error.c_str());
+      std::fprintf(stderr, "zaphive: cannot write the final screen %s: %s\n", final_screen.c_str(),
+                   error.c_str());
+      end = WithWriteFailure(status);
     }
   }
-  if (host.RanOut()) {
-    std::fprintf(stderr, "zaphive: %s: the recording ended before the game did\n", path.c_str());
-  }
+  if (host.RanOut())
+    std::fprintf(stderr, "zaphive: %s: %s\n", path.c_str(), host.EndNote().c_str());
   if (host.Divergences() != 0) {
     std::fprintf(stderr, "zaphive: %s: the game did not follow the recording (%lld times)\n",
                  path.c_str(), static_cast<long long>(host.Divergences()));
   }
-  return status;
+  return end;
 }

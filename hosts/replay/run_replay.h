@@ -11,6 +11,6 @@
 // runs the program on it and prints one line: the game time played, the real time it took and
 // their ratio. Returns the program's exit status, or kExitRecordingEnded (with a stderr line)
 // when the recording ended before the game did. With final_screen, the screen the game ended on
-// is written there as a PNG.
+// is written there as a PNG; when that fails, one stderr line and WithWriteFailure's status.
 int RunReplayHeadless(const std::function<int(Host&)>& program, const std::string& path,
                       const std::string& final_screen = "");

@@ -4,5 +4,6 @@
 
 #include <string>
 
-// "" or why it could not be written (text mode has no pixels).
+// "" or why it could not be written (text mode has no pixels, or the cause of a failed write).
+// The file takes its place only when whole: a failure leaves what was there.
 std::string WriteScreenPng(const std::string& path);

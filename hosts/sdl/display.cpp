@@ -262,12 +262,18 @@ void Display::ShowOnRenderer(const Frame& frame) {
 
 void Display::ToggleFullscreen() {
   const bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
-  if (!full) {
-    SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
-    SDL_GetWindowSize(window_, &windowed_.w, &windowed_.h);
-  }
+  if (!full) KeepWindowedPlace();
   SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
   MatchWindowToSdl();
+}
+
+void Display::KeepWindowedPlace() {
+  // Without a window manager SDL hears of the window's size only when the server answers the move
+  // that left full screen, and a quick toggle can come first: it would keep the full screen's size
+  // as the window's. The server knows the size at once.
+  if (X11WithoutWindowManager(window_) && X11WindowPlace(window_, &windowed_)) return;
+  SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+  SDL_GetWindowSize(window_, &windowed_.w, &windowed_.h);
 }
 
 void Display::MatchWindowToSdl() {

@@ -42,6 +42,8 @@ class Display {
   static int KeepWithinBounds(void* self, SDL_Event* event);
   // Without a window manager, resizes the window to what SDL took its size to be.
   void MatchWindowToSdl();
+  // Notes the window's place before it goes full screen, for the way back.
+  void KeepWindowedPlace();
   void ShowOnRenderer(const Frame& frame);
   void ShowOnSurface(const Frame& frame, const Frame* shown);
   void DrawableSize(int* w, int* h) const;

@@ -3,6 +3,7 @@
 // game runs on a thread of its own, so its busy waits never hold back the window and presenting
 // never delays a wait past its tick.
 #include <SDL.h>
+#include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
 
@@ -16,6 +17,7 @@
 #include <thread>
 
 #include "app/exit_status.h"
+#include "app/output_file.h"
 #include "hosts/sdl/display.h"
 #include "hosts/sdl/input_router.h"
 #include "hosts/sdl/present_pacer.h"
@@ -57,6 +59,9 @@ bool StartVideo(std::string* error) {
     if ((name == "x11" && !x11) || (name == "wayland" && !wayland)) continue;
     SDL_SetHint(SDL_HINT_VIDEODRIVER, name.c_str());
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return true;
+    if (name == "x11" && !X11DisplayAnswers()) {
+      *error = "cannot open the X display \"" + std::string(SDL_getenv("DISPLAY")) + "\"";
+    }
     if (error->empty()) *error = SDL_GetError();
   }
   if (error->empty()) *error = "no video driver";
@@ -66,7 +71,7 @@ bool StartVideo(std::string* error) {
 // A replay that ran out of recording says so, once the game has let go of its files.
 void ReportReplayEnd(Host& host) {
   if (const auto* replay = dynamic_cast<const ReplayHost*>(&host); replay && replay->RanOut()) {
-    std::fprintf(stderr, "zaphive: the recording ended before the game did\n");
+    std::fprintf(stderr, "zaphive: %s\n", replay->EndNote().c_str());
   }
 }
 
@@ -121,22 +126,39 @@ void StartSound(const SdlRunOptions& options) {
   }
 }
 
-// The replay's host, or the live one with its recording opened; null, with one stderr line,
-// when the recording cannot be written.
+// The recording's file is made before the window opens, so a folder that refuses it changes
+// nothing: false, with one stderr line, when it cannot be.
+bool PrepareRecording(const SdlRunOptions& options, ReplacingFile* file) {
+  if (options.record.empty()) return true;
+  const std::string cause = file->Create(options.record);
+  if (cause.empty()) return true;
+  std::fprintf(stderr, "zaphive: cannot write %s: %s\n", options.record.c_str(), cause.c_str());
+  return false;
+}
+
+// The recording goes into its file, which takes the old one's place once the header and the first
+// records are in; a write that fails is told once, and the game goes on.
+void StartRecording(const std::string& path, const RecordingHeader& header, ReplacingFile& file,
+                    RecordingWriter& writer) {
+  writer.OnFailure([&file, path](const std::string& cause) {
+    const bool kept = file.Committed();
+    file.Discard();
+    std::fprintf(stderr, "zaphive: cannot write the recording %s: %s; %s\n", path.c_str(),
+                 cause.c_str(), kept ? "it holds the game up to here" : "the file is as it was");
+  });
+  writer.Start(fcntl(file.Fd(), F_DUPFD_CLOEXEC, 0), header, [&file] { return file.Commit(); });
+}
+
+// The replay's host, or the live one with its recording started.
 std::unique_ptr<Host> MakeHost(const SdlRunOptions& options, WindowLink& link,
-                               const Recording& recording, RecordingWriter& writer) {
+                               const Recording& recording, ReplacingFile& file,
+                               RecordingWriter& writer) {
   if (!options.replay.empty()) return std::make_unique<SdlReplayHost>(link, recording);
   // Started by the installed command there may be no terminal at all: reports always wait.
   auto live =
       std::make_unique<SdlHost>(link, options.record.empty() ? nullptr : &writer,
                                 !options.installed_pictures.empty() || (isatty(0) && isatty(1)));
-  if (!options.record.empty()) {
-    const std::string problem = writer.Open(options.record, live->Header());
-    if (!problem.empty()) {
-      std::fprintf(stderr, "zaphive: cannot write the recording %s\n", problem.c_str());
-      return nullptr;
-    }
-  }
+  if (!options.record.empty()) StartRecording(options.record, live->Header(), file, writer);
   return live;
 }
 
@@ -238,23 +260,20 @@ int RunOnSdl(const std::function<int(Host&)>& program, const SdlRunOptions& opti
   InstallQuitSignals();
   Recording recording;
   if (!LoadReplay(options, &recording)) return kExitBadRecording;
+  ReplacingFile record_file;
+  if (!PrepareRecording(options, &record_file)) return kExitWriteFailed;
   RecordingWriter writer;
   std::unique_ptr<Display> display = OpenWindow(options);
   if (display == nullptr) return kExitFailure;
   StartSound(options);
   WindowLink link;
-  const std::unique_ptr<Host> host = MakeHost(options, link, recording, writer);
-  if (host == nullptr) {
-    StopSpeaker();
-    display.reset();
-    SDL_Quit();
-    return kExitBadRecording;
-  }
+  const std::unique_ptr<Host> host = MakeHost(options, link, recording, record_file, writer);
   InputRouter input(*display, link);
   GameThread game(program, *host, writer, link);
   GuardDisplay(*display, link, game);
   ShowFramesUntilTheEnd(*display, link, input, game);
-  const int status = game.Join();
+  int status = game.Join();
+  if (!writer.Failure().empty()) status = WithWriteFailure(status);
 
   StopSpeaker();
   if (X11WindowLost()) {

@@ -34,6 +34,23 @@ bool X11WithoutWindowManager(SDL_Window* window) {
   return !named;
 }
 
+bool X11WindowPlace(SDL_Window* window, SDL_Rect* place) {
+  SDL_SysWMinfo info;
+  if (!X11Info(window, &info)) return false;
+  ::Display* display = info.info.x11.display;
+  XSync(display, False);
+  XWindowAttributes attributes;
+  Window child;
+  int x = 0, y = 0;
+  if (!XGetWindowAttributes(display, info.info.x11.window, &attributes) ||
+      !XTranslateCoordinates(display, info.info.x11.window, attributes.root, 0, 0, &x, &y,
+                             &child)) {
+    return false;
+  }
+  *place = {x, y, attributes.width, attributes.height};
+  return true;
+}
+
 bool X11MoveResize(SDL_Window* window, int x, int y, int w, int h) {
   SDL_SysWMinfo info;
   if (!X11Info(window, &info)) return false;

@@ -8,6 +8,10 @@
 // True when the window is on X11 and no EWMH window manager runs on its screen.
 bool X11WithoutWindowManager(SDL_Window* window);
 
+// The X window's place and size as the server has them now, every request sent so far handled;
+// false when the window is not on X11.
+bool X11WindowPlace(SDL_Window* window, SDL_Rect* place);
+
 // Moves and resizes the X window itself; false when the window is not on X11.
 bool X11MoveResize(SDL_Window* window, int x, int y, int w, int h);
 

@@ -69,3 +69,10 @@ bool X11EventsWaiting(SDL_Window* window) {
   Display* display = X11DisplayOf(window);
   return display != nullptr && XEventsQueued(display, QueuedAfterFlush) > 0;
 }
+
+bool X11DisplayAnswers() {
+  ::Display* display = XOpenDisplay(nullptr);
+  if (display == nullptr) return false;
+  XCloseDisplay(display);
+  return true;
+}

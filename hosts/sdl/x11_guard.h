@@ -24,3 +24,7 @@ int X11ConnectionFd(SDL_Window* window);
 // Before such a sleep: sends what Xlib holds back and tells whether events have already come in
 // (read off the connection, so they would not wake the sleep). False when not on X11.
 bool X11EventsWaiting(SDL_Window* window);
+
+// Whether an X server answers at the display named by DISPLAY: SDL's own word for a display that
+// cannot be opened names no display.
+bool X11DisplayAnswers();

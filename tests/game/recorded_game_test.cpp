@@ -109,10 +109,15 @@ TEST_F(RecordedGameTest, PlaysBackExactlyEveryTime) {
 // A recording that stops before the game does ends the playing with its own status, and what
 // the game had written by then stays.
 TEST_F(RecordedGameTest, ARecordingThatStopsEarlyEndsThePlaying) {
+  const TempDir aside;
+  const int64_t start = ClockIndex(host.LocalNanos());
+  {
+    RecordingWriter writer;
+    ASSERT_EQ(writer.Open(aside.In("short.zaprec"), {false, start}), "");
+    writer.Poll({start + 1, 0, {}});
+  }
   Recording recording;
-  recording.header.start_clock_index = ClockIndex(host.LocalNanos());
-  recording.polls.push_back({recording.header.start_clock_index + 1, 0, {}});
-  recording.idle_before.push_back(0);
+  ASSERT_EQ(ReadRecording(aside.In("short.zaprec"), &recording), "");
   const TempDir dir(TempDir::kMakeCurrent);
   ASSERT_TRUE(play::WriteTestPictures());
   ReplayHost replay(recording);

@@ -131,7 +131,9 @@ TEST(Recording, TheProgramRefusesWhatIsNotARecordingAndWritesNothing) {
   const std::vector<Case> cases = {
       {"text", {'h', 'e', 'l', 'l', 'o', '\n'}, "not a recording"},
       {"future", {'Z', 'A', 'P', 'R', 'E', 'C', 0x1a, '\n', 9, 0, 0}, "version 9"},
-      {"cut", {'Z', 'A', 'P', 'R', 'E', 'C', 0x1a, '\n', 1, 0, 0, 0, 0x08}, "cut off in record 1"},
+      {"damaged",
+       {'Z', 'A', 'P', 'R', 'E', 'C', 0x1a, '\n', 1, 0, 0, 0, 0x08, 0x7F},
+       "damaged in record 1"},
   };
   for (const bool headless : {true, false}) {
     for (const Case& c : cases) {

@@ -3,6 +3,7 @@
 #include "tools/png/indexed_png.h"
 
 #include <png.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -73,10 +74,17 @@ bool ReadRows(png_structp png, png_infop info, png_bytepp rows) {
   return true;
 }
 
-bool WriteRows(png_structp png, png_infop info, std::FILE* file, const IndexedImage& image,
-               png_bytepp rows, int transparent) {
+void AppendBytes(png_structp png, png_bytep data, png_size_t size) {
+  auto* out = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(png));
+  out->insert(out->end(), data, data + size);
+}
+
+void NoFlush(png_structp) {}
+
+bool WriteRows(png_structp png, png_infop info, std::vector<uint8_t>* out,
+               const IndexedImage& image, png_bytepp rows, int transparent) {
   if (setjmp(png_jmpbuf(png))) return false;
-  png_init_io(png, file);
+  png_set_write_fn(png, out, AppendBytes, NoFlush);
   png_set_IHDR(png, info, static_cast<png_uint_32>(image.width),
                static_cast<png_uint_32>(image.height), 8, PNG_COLOR_TYPE_PALETTE,
                PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
@@ -130,24 +138,20 @@ std::string PixelError(const std::string& path, png_uint_32 x, png_uint_32 y, co
 
 }  // namespace
 
-std::string WriteIndexedPng(const std::string& path, const IndexedImage& image, int transparent) {
+std::string EncodeIndexedPng(const IndexedImage& image, std::vector<uint8_t>* png_bytes,
+                             int transparent) {
+  png_bytes->clear();
   if (image.width <= 0 || image.height <= 0 ||
       image.pixels.size() != static_cast<size_t>(image.width) * image.height) {
-    return path + ": cannot write a " + std::to_string(image.width) + "x" +
-           std::to_string(image.height) + " picture from " + std::to_string(image.pixels.size()) +
-           " pixels";
+    return "cannot write a " + std::to_string(image.width) + "x" + std::to_string(image.height) +
+           " picture from " + std::to_string(image.pixels.size()) + " pixels";
   }
   for (size_t i = 0; i < image.pixels.size(); ++i) {
     if (image.pixels[i] > 15) {
-      return path + ": pixel (" + std::to_string(i % image.width) + "," +
-             std::to_string(i / image.width) + ") has colour index " +
-             std::to_string(image.pixels[i]) + ", not 0..15";
+      return "pixel (" + std::to_string(i % image.width) + "," + std::to_string(i / image.width) +
+             ") has colour index " + std::to_string(image.pixels[i]) + ", not 0..15";
     }
   }
-
-  File file(std::fopen(path.c_str(), "wb"));
-  if (!file) return OpenError(path, "create");
-
   std::vector<png_bytep> rows(image.height);
   for (int y = 0; y < image.height; ++y) {
     // libpng's row type is not const, but writing only reads the rows.
@@ -158,20 +162,29 @@ std::string WriteIndexedPng(const std::string& path, const IndexedImage& image, 
       png_create_write_struct(PNG_LIBPNG_VER_STRING, &error, OnPngError, OnPngWarning);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
   if (!info) std::snprintf(error.message, sizeof error.message, "out of memory");
-  bool ok = info && WriteRows(png, info, file.get(), image, rows.data(), transparent);
+  const bool ok = info && WriteRows(png, info, png_bytes, image, rows.data(), transparent);
   png_destroy_write_struct(&png, &info);
+  if (!ok) png_bytes->clear();
+  return ok ? "" : error.message;
+}
 
+std::string WriteIndexedPng(const std::string& path, const IndexedImage& image, int transparent) {
+  std::vector<uint8_t> bytes;
+  if (const std::string error = EncodeIndexedPng(image, &bytes, transparent); !error.empty()) {
+    return path + ": " + error;
+  }
+  // A file that was there before is never removed, whatever happens to the write.
+  struct stat st;
+  const bool existed = stat(path.c_str(), &st) == 0;
+  File file(std::fopen(path.c_str(), "wb"));
+  if (!file) return OpenError(path, "create");
+  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file.get()) == bytes.size();
   // A full disk shows only when the buffered bytes are flushed.
-  int closed = std::fclose(file.release());
-  if (ok && closed != 0) {
-    std::snprintf(error.message, sizeof error.message, "%s", std::strerror(errno));
-    ok = false;
-  }
-  if (!ok) {
-    std::remove(path.c_str());
-    return path + ": " + error.message;
-  }
-  return "";
+  const int closed = std::fclose(file.release());
+  if (written && closed == 0) return "";
+  const std::string cause = std::strerror(errno);
+  if (!existed) std::remove(path.c_str());
+  return path + ": " + cause;
 }
 
 std::string ReadIndexedPng(const std::string& path, IndexedImage* image, bool nearest) {

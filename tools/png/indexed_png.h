@@ -12,8 +12,13 @@ struct IndexedImage {
   std::vector<uint8_t> pixels;  // width * height indexes 0..15
 };
 
-// Writes an 8-bit palette PNG with the 16 RGBI colours, colour `transparent` (if 0..15)
-// see-through. Returns "" or a one-line error.
+// Encodes an 8-bit palette PNG with the 16 RGBI colours, colour `transparent` (if 0..15)
+// see-through, into *png. Returns "" or a one-line error.
+std::string EncodeIndexedPng(const IndexedImage& image, std::vector<uint8_t>* png,
+                             int transparent = -1);
+
+// The same written to path. Returns "" or a one-line error; a failed write removes the file only
+// when it made it.
 std::string WriteIndexedPng(const std::string& path, const IndexedImage& image,
                             int transparent = -1);
 

@@ -9,12 +9,31 @@
 #include <unistd.h>
 
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "pc/pit_timer.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
+
+// A recording's records decoded whole: the idle polls before each, and each poll.
+struct Decoded {
+  std::vector<uint64_t> idle_before;
+  std::vector<PollRecord> polls;
+};
+
+Decoded Decode(const Recording& recording) {
+  Decoded decoded;
+  RecordingCursor cursor(recording);
+  for (RecordHead head; cursor.Next(&head);) {
+    decoded.idle_before.push_back(head.idle);
+    PollRecord poll = {head.clock_index, head.tone_ticks, {}};
+    for (uint64_t i = 0; i < head.events; ++i) poll.events.push_back(cursor.NextEvent());
+    decoded.polls.push_back(poll);
+  }
+  return decoded;
+}
 
 std::vector<PollRecord> SamplePolls(int64_t start) {
   std::vector<PollRecord> polls(6);
@@ -45,10 +64,13 @@ TEST(Recording, WhatIsWrittenIsReadBack) {
     writer.Poll({start + 90, 0, {}});  // idle polls after the last change are kept too
     writer.Poll({start + 90, 0, {}});
   }
-  Recording read;
-  ASSERT_EQ(ReadRecording(path, &read), "");
-  EXPECT_TRUE(read.header.interactive);
-  EXPECT_EQ(read.header.start_clock_index, start);
+  Recording recording;
+  ASSERT_EQ(ReadRecording(path, &recording), "");
+  EXPECT_EQ(recording.cut, "");
+  EXPECT_EQ(recording.records_end, recording.bytes.size());
+  const Decoded read = Decode(recording);
+  EXPECT_TRUE(recording.header.interactive);
+  EXPECT_EQ(recording.header.start_clock_index, start);
   // The idle first poll is no record of its own; the two idle ones at the end are one empty
   // record after one that brought nothing.
   ASSERT_EQ(read.polls.size(), polls.size());
@@ -109,7 +131,6 @@ INSTANTIATE_TEST_SUITE_P(
                     "a recording of version 2, which this program cannot play"},
         RefusalCase{"CutInTheHeader", Cut(kValid, 9), "cut off in its header"},
         RefusalCase{"UnknownFlags", With(kValid, 9, 0x80), "damaged in its header"},
-        RefusalCase{"CutInARecord", Cut(kValid, kValid.size() - 1), "cut off in record 2"},
         RefusalCase{"UnknownEventKind", With(kValid, kValid.size() - 3, 0x7F),
                     "damaged in record 2"},
         RefusalCase{"OneStepSaidAsMore", With(kValid, 13, 0x01), "damaged in record 1"},
@@ -128,8 +149,64 @@ TEST(Recording, AFileCutBetweenRecordsIsValid) {
   Recording read;
   const std::vector<uint8_t> b = Cut(kValid, 14);
   ASSERT_EQ(ParseRecording(b.data(), b.size(), &read), "");
-  ASSERT_EQ(read.polls.size(), 1u);
-  EXPECT_EQ(read.polls[0].clock_index, 8);
+  EXPECT_EQ(read.cut, "");
+  const Decoded decoded = Decode(read);
+  ASSERT_EQ(decoded.polls.size(), 1u);
+  EXPECT_EQ(decoded.polls[0].clock_index, 8);
+}
+
+// One stopped inside its last record, as a writer that died in a write leaves it, plays its
+// whole records and says where it was cut: at every byte of the last record.
+TEST(Recording, AFileCutInsideItsLastRecordPlaysTheWholeOnesBeforeIt) {
+  for (size_t keep = 15; keep < kValid.size(); ++keep) {
+    SCOPED_TRACE(keep);
+    Recording read;
+    const std::vector<uint8_t> b = Cut(kValid, keep);
+    ASSERT_EQ(ParseRecording(b.data(), b.size(), &read), "");
+    EXPECT_EQ(read.cut, "cut off in record 2");
+    EXPECT_EQ(read.records_end, 14u);
+    const Decoded decoded = Decode(read);
+    ASSERT_EQ(decoded.polls.size(), 1u);
+    EXPECT_EQ(decoded.polls[0].clock_index, 8);
+  }
+}
+
+// The clock's arithmetic holds an index up to kMaxClockIndex: a start or a move past it is
+// damage, not a clock any host read (2^38 steps, the 16 bytes of this header, overflowed it).
+TEST(Recording, AClockPastWhatTheClockArithmeticHoldsIsDamage) {
+  const std::vector<uint8_t> far = {'Z',  'A',  'P',  'R',  'E',  'C',  0x1a, '\n',
+                                    0x01, 0x00, 0x80, 0x80, 0x80, 0x80, 0x80, 0x08};
+  Recording read;
+  EXPECT_EQ(ParseRecording(far.data(), far.size(), &read), "damaged in its header");
+  const auto varint = [](uint64_t v) {
+    std::vector<uint8_t> out;
+    for (; v >= 0x80; v >>= 7) out.push_back(static_cast<uint8_t>(v | 0x80));
+    out.push_back(static_cast<uint8_t>(v));
+    return out;
+  };
+  const auto recording = [&](uint64_t start, uint64_t steps) {
+    std::vector<uint8_t> b(kRecordingMagic, kRecordingMagic + 8);
+    b.insert(b.end(), {kRecordingVersion, 0});
+    for (uint8_t byte : varint(start)) b.push_back(byte);
+    b.insert(b.end(), {0x00, 0x02});
+    for (uint8_t byte : varint(steps)) b.push_back(byte);
+    return b;
+  };
+  const uint64_t last = static_cast<uint64_t>(kMaxClockIndex);
+  for (const auto& [start, steps, problem] :
+       std::vector<std::tuple<uint64_t, uint64_t, std::string>>{
+           {last, 2, "damaged in record 1"},
+           {last - 2, 2, ""},
+           {last - 1, 2, "damaged in record 1"},
+           {last + 1, 2, "damaged in its header"},
+           {0, last, ""},
+           {0, last + 1, "damaged in record 1"},
+       }) {
+    const std::vector<uint8_t> b = recording(start, steps);
+    EXPECT_EQ(ParseRecording(b.data(), b.size(), &read), problem) << start << " + " << steps;
+  }
+  // At the last index the clock still reads as a time of day.
+  EXPECT_GT(ClockIndexStart(kMaxClockIndex), ClockIndexStart(kMaxClockIndex - 1));
 }
 
 TEST(Recording, OnlyARegularFileIsRead) {

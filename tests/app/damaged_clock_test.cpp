@@ -1,0 +1,33 @@
+// The real program refuses a recording whose clock starts further than its clock's arithmetic
+// holds (2^38 steps, in 16 bytes) as damaged, with its status and one line, before anything
+// plays or is written.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/support/temp_dir.h"
+#include "tests/support/x_session.h"
+
+namespace {
+
+TEST(DamagedClock, IsRefusedBeforeAnythingPlays) {
+  const TempDir dir;
+  const std::vector<uint8_t> far = {'Z',  'A',  'P',  'R',  'E',  'C',  0x1a, '\n',
+                                    0x01, 0x00, 0x80, 0x80, 0x80, 0x80, 0x80, 0x08};
+  ASSERT_TRUE(WriteFileBytes(dir.In("far.zaprec"), far));
+  for (const auto& entry : std::filesystem::directory_iterator(ZAP_BINARY_DIR)) {
+    if (entry.path().extension() == ".TNT") {
+      std::filesystem::copy_file(entry.path(), dir.Path() / entry.path().filename());
+    }
+  }
+  Program zaphive(nullptr, {ZAP_BINARY_DIR "/zaphive", "--replay", "far.zaprec", "--headless"},
+                  dir.Path(), {"DISPLAY="});
+  EXPECT_EQ(zaphive.WaitExit(Seconds{30}), 4);
+  EXPECT_EQ(zaphive.Errors(), "zaphive: far.zaprec: damaged in its header\n");
+  EXPECT_TRUE(zaphive.Lines().empty());
+  EXPECT_FALSE(std::filesystem::exists(dir.In("BEEHIGH.SCR")));
+}
+
+}  // namespace

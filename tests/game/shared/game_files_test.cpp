@@ -1,0 +1,20 @@
+// The files the program's extras refuse to write are exactly those the game itself reads and
+// writes: its nine pictures and its record.
+#include <gtest/gtest.h>
+
+#include <iterator>
+#include <set>
+#include <string>
+
+#include "app/output_file.h"
+#include "game/shared/picture_sizes.h"
+
+namespace {
+
+TEST(GameFiles, AreTheNinePicturesAndTheRecord) {
+  std::set<std::string> game = {"BEEHIGH.SCR"};
+  for (const NamedPicture& picture : kPictures) game.insert(picture.file);
+  EXPECT_EQ(std::set<std::string>(std::begin(kGameFiles), std::end(kGameFiles)), game);
+}
+
+}  // namespace
