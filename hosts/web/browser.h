@@ -1,0 +1,43 @@
+// The browser's services, as browser.js gives them to the web host. Everything here runs on the
+// page's one thread; only zap_sleep hands the thread back to the browser before it returns.
+#pragma once
+
+#include <cstdint>
+
+extern "C" {
+
+// Sleeps for up to ms milliseconds, or less when an event handler calls zap_wake.
+void zap_sleep(double ms);
+void zap_wake(void);
+
+// Asks for zap_present_frame at the next animation frame.
+void zap_request_frame(void);
+// Puts rows [first, last) of the RGBA picture on the canvas, which takes its size.
+void zap_canvas_show(const uint8_t* rgba, int width, int height, int first, int last);
+// The canvas's place on the page: x, y, width, height in client coordinates.
+void zap_canvas_box(double box[4]);
+
+// The speaker's audio graph, asking zap_render_audio for each block; 1 when made.
+int zap_audio_open(int block_samples, int sample_rate);
+// 2 running, 1 suspended, 0 none or closed.
+int zap_audio_state(void);
+void zap_audio_resume(void);
+void zap_audio_suspend(void);
+
+void zap_toggle_fullscreen(void);
+void zap_page_message(const char* text);
+void zap_page_ended(int status, const char* text);
+
+// What the page prepared before the program started (free each): the folder with the pictures
+// and the record, the recording to replay and the name it was asked for by, and a problem that
+// keeps anything from running.
+char* zap_page_folder(void);
+char* zap_page_replay(void);
+char* zap_page_replay_name(void);
+char* zap_page_problem(void);
+
+// Called by the page.
+void zap_present_frame(void);
+float* zap_render_audio(int samples);
+void zap_flush_recording(void);
+}
