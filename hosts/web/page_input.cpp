@@ -78,8 +78,11 @@ void PageInput::Listen() {
   emscripten_set_mousemove_callback(document, this, EM_TRUE, OnMouse);
   emscripten_set_mousedown_callback(document, this, EM_TRUE, OnMouse);
   emscripten_set_mouseup_callback(document, this, EM_TRUE, OnMouse);
-  emscripten_set_touchstart_callback(document, this, EM_FALSE, OnTouch);
-  emscripten_set_touchmove_callback(document, this, EM_FALSE, OnTouch);
+  // On the canvas: the browser lets a handler there (not on the document) cancel what a touch
+  // would do besides, the mouse events it makes up from it included.
+  emscripten_set_touchstart_callback("#screen", this, EM_FALSE, OnTouch);
+  emscripten_set_touchmove_callback("#screen", this, EM_FALSE, OnTouch);
+  emscripten_set_touchend_callback("#screen", this, EM_FALSE, OnTouch);
   emscripten_set_keydown_callback(document, this, EM_FALSE, OnKeyDown);
   emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_FALSE, OnBlur);
 }
