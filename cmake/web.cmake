@@ -28,9 +28,11 @@ add_custom_command(
   DEPENDS ${ZAPHIVE_NATIVE_TOOLS}/fontgen
   COMMENT "Rasterizing the PC character sets")
 
-# C++ exceptions carry the program's end and its fatal errors, as on the desktop.
-add_compile_options(-fexceptions)
-add_link_options(-fexceptions)
+# C++ exceptions carry the program's end and its fatal errors, as on the desktop. The page is
+# built for size (after the build type's own level, so it wins): less than half the download of
+# -O3, and the game asks little of the processor.
+add_compile_options(-fexceptions -Os)
+add_link_options(-fexceptions -Os)
 
 zap_layer_library(app)
 zap_layer_library(pc EXTRA_SOURCES ${FONT_TABLE})
