@@ -10,9 +10,9 @@ bool EndsStroke(const HostEvent& e) {
 
 }  // namespace
 
-std::vector<HostEvent> StrokeQueue::TakeStroke() {
+void StrokeQueue::TakeStroke(std::vector<HostEvent>* out) {
   const MouseDriver& mouse = Mouse();
-  std::vector<HostEvent> out;
+  out->clear();
   while (!waiting_.empty()) {
     const PlacedInput in = waiting_.front();
     waiting_.pop_front();
@@ -20,11 +20,10 @@ std::vector<HostEvent> StrokeQueue::TakeStroke() {
       const DriverPoint p =
           WindowToDriver(in.window_x, in.window_y, in.box, mouse.MaxX(), mouse.MaxY());
       // The driver keeps only the latest place.
-      if (!out.empty() && out.back().kind == HostEvent::Kind::kPointer) out.pop_back();
-      out.push_back(HostEvent::Pointer(p.x, p.y));
+      if (!out->empty() && out->back().kind == HostEvent::Kind::kPointer) out->pop_back();
+      out->push_back(HostEvent::Pointer(p.x, p.y));
     }
-    if (in.event.kind != HostEvent::Kind::kPointer) out.push_back(in.event);
+    if (in.event.kind != HostEvent::Kind::kPointer) out->push_back(in.event);
     if (EndsStroke(in.event)) break;
   }
-  return out;
 }

@@ -31,8 +31,8 @@ class StrokeQueue {
 
   // Everything up to and including the next keystroke or button press, as the host events the
   // PC takes: places in driver units of the current mode, moves with nothing between them
-  // merged into the last.
-  std::vector<HostEvent> TakeStroke();
+  // merged into the last. They replace what *out held, in its room: a poll allocates nothing.
+  void TakeStroke(std::vector<HostEvent>* out);
 
  private:
   std::deque<PlacedInput> waiting_;

@@ -15,6 +15,22 @@ uint32_t CanvasPixel(uint32_t rgb) {
   return 0xFF000000u | ((rgb & 0xFF) << 16) | (rgb & 0xFF00) | ((rgb >> 16) & 0xFF);
 }
 
+// Whether n bytes differ, eight at a time: the library's memcmp goes byte by byte here, and the
+// whole screen is compared at every sleep.
+bool BytesDiffer(const uint8_t* a, const uint8_t* b, size_t n) {
+  size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    uint64_t x, y;
+    std::memcpy(&x, a + i, 8);
+    std::memcpy(&y, b + i, 8);
+    if (x != y) return true;
+  }
+  for (; i < n; ++i) {
+    if (a[i] != b[i]) return true;
+  }
+  return false;
+}
+
 bool Graphics(const Screen& screen) {
   return screen.mode != ScreenMode::Text && screen.width > 0 && screen.height > 0;
 }
@@ -25,7 +41,7 @@ bool CanvasView::Differs(const Screen& screen) const {
   if (!shown_once_ || screen.mode != mode_) return true;
   if (!Graphics(screen)) return false;
   return screen.width != width_ || screen.height != height_ ||
-         std::memcmp(screen.pixels, shown_.data(), shown_.size()) != 0;
+         BytesDiffer(screen.pixels, shown_.data(), shown_.size());
 }
 
 void CanvasView::Offer(const Screen& screen) {
@@ -58,10 +74,10 @@ void CanvasView::Present(const Screen& screen) {
   const size_t row = static_cast<size_t>(w);
   int first = 0, last = h;
   if (!whole) {
-    while (first < h && std::memcmp(screen.pixels + first * row, &shown_[first * row], row) == 0)
+    while (first < h && !BytesDiffer(screen.pixels + first * row, &shown_[first * row], row))
       ++first;
     while (last > first &&
-           std::memcmp(screen.pixels + (last - 1) * row, &shown_[(last - 1) * row], row) == 0)
+           !BytesDiffer(screen.pixels + (last - 1) * row, &shown_[(last - 1) * row], row))
       --last;
   }
   if (first >= last) return;

@@ -1,7 +1,8 @@
 // The emulated screen on the page's canvas, one canvas pixel a screen pixel through the RGBI
 // palette; the page's style gives it its 4:3 shape and sharp enlargement. The game offers the
-// screen at its polls, where no drawing is half done; a frame is asked of the browser only when
-// the screen differs from what the canvas shows, and in it only the rows that changed are put.
+// screen at the polls where it sleeps (no drawing is half done there, and only then can the
+// browser show anything); a frame is asked of the browser only when the screen differs from what
+// the canvas shows, and in it only the rows that changed are put.
 #pragma once
 
 #include <cstdint>
@@ -12,7 +13,8 @@
 
 class CanvasView {
  public:
-  // At a poll: asks for an animation frame when the screen changed since the last one shown.
+  // At a poll about to sleep: asks for an animation frame when the screen changed since the last
+  // one shown.
   void Offer(const Screen& screen);
   // In the animation frame (the game sleeps in a poll): shows the screen as it is now.
   void Present(const Screen& screen);

@@ -37,27 +37,28 @@ double WebHost::MillisToNextChange() const {
 }
 
 void WebHost::Poll() {
-  page_.view.Offer(CurrentScreen());
-  page_.speaker.SendCommands(Tones().TakeCommands());
+  commands_ = Tones().TakeCommands();
+  page_.speaker.SendCommands(commands_);
   // Input still waiting from a burst is served at once.
   if (polls_before_rest_ > 0) {
     --polls_before_rest_;
   } else if (page_.input.Queue().Empty()) {
+    // The browser shows frames only while the game sleeps: the screen is offered then.
+    page_.view.Offer(CurrentScreen());
     zap_sleep(MillisToNextChange());
   }
 
-  PollRecord poll;
   const int64_t previous_nanos = local_nanos_;
   local_nanos_ = SeenNanos(clock_.Nanos());
-  poll.clock_index = ClockIndex(local_nanos_);
-  poll.tone_ticks = RunToneTicks(page_.speaker.TakeTicks());
-  poll.events = page_.input.Queue().TakeStroke();
-  if (poll.clock_index != ClockIndex(previous_nanos) || poll.tone_ticks > 0 ||
-      !poll.events.empty()) {
+  poll_.clock_index = ClockIndex(local_nanos_);
+  poll_.tone_ticks = RunToneTicks(page_.speaker.TakeTicks());
+  page_.input.Queue().TakeStroke(&poll_.events);
+  if (poll_.clock_index != ClockIndex(previous_nanos) || poll_.tone_ticks > 0 ||
+      !poll_.events.empty()) {
     polls_before_rest_ = kPollsAfterChange;
   }
-  if (recorder_ != nullptr) recorder_->Poll(poll);
-  for (const HostEvent& e : poll.events) ApplyHostEvent(e);
+  if (recorder_ != nullptr) recorder_->Poll(poll_);
+  for (const HostEvent& e : poll_.events) ApplyHostEvent(e);
 }
 
 WebReplayHost::WebReplayHost(PageParts& page, const Recording& recording)
@@ -77,8 +78,8 @@ void WebReplayHost::BeforeClockMoves(int64_t new_index) {
 }
 
 void WebReplayHost::AfterPoll() {
-  page_.view.Offer(CurrentScreen());
-  page_.speaker.SendCommands(Tones().TakeCommands());
+  commands_ = Tones().TakeCommands();
+  page_.speaker.SendCommands(commands_);
   page_.speaker.TakeTicks();  // the sound keeps its own time; the recording's ticks run the game
   page_.input.Discard();
 }

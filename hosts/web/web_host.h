@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "hosts/replay/recording.h"
 #include "hosts/replay/replay_host.h"
@@ -14,6 +15,7 @@
 #include "hosts/web/page_input.h"
 #include "hosts/web/web_speaker.h"
 #include "pc/host.h"
+#include "pc/tones.h"
 
 // What the page gives a host: the canvas, the input and the speaker.
 struct PageParts {
@@ -29,9 +31,9 @@ class WebHost final : public Host {
 
   // The time of the last poll, as the first nanosecond of its clock step.
   int64_t LocalNanos() override { return local_nanos_; }
-  // Offers a changed screen to the canvas, sleeps until something the game can see may change (the
-  // clock's next step, the tone timer's next tick while it runs, input), then takes in the clock,
-  // the tone ticks and one stroke of input.
+  // Sleeps until something the game can see may change (the clock's next step, the tone timer's
+  // next tick while it runs, input), offering a changed screen to the canvas first, then takes
+  // in the clock, the tone ticks and one stroke of input.
   void Poll() override;
   // A page cannot move the player's pointer: the driver keeps the game's place until it moves.
   void WarpPointer(int, int) override {}
@@ -49,6 +51,10 @@ class WebHost final : public Host {
   LocalClock clock_;
   int64_t local_nanos_;
   int polls_before_rest_ = 0;
+  // Kept from poll to poll: a poll with nothing alive to destroy calls straight through, where
+  // one with a vector of its own would go through the script's exception wrapper at every call.
+  PollRecord poll_;
+  std::vector<TonePlayer::Command> commands_;
 };
 
 // Plays a recording on the canvas at its own pace, with its sounds; the page's input does not
@@ -64,4 +70,5 @@ class WebReplayHost final : public ReplayHost {
   PageParts& page_;
   int64_t start_nanos_;
   double started_ms_;
+  std::vector<TonePlayer::Command> commands_;
 };

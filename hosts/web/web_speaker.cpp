@@ -56,7 +56,7 @@ void WebSpeaker::UseSound() {
   source_ = Source::kSound;
 }
 
-void WebSpeaker::SendCommands(std::vector<TonePlayer::Command> commands) {
+void WebSpeaker::SendCommands(const std::vector<TonePlayer::Command>& commands) {
   if (commands.empty() || source_ != Source::kSound) return;
   pending_.insert(pending_.end(), commands.begin(), commands.end());
   if (asleep_) {

@@ -22,7 +22,7 @@ class WebSpeaker {
   // Makes the page's audio graph; without one the timer runs silent on the clock.
   void Start();
   // At a poll: the tones the game queued since the last call, for the sound when it plays.
-  void SendCommands(std::vector<TonePlayer::Command> commands);
+  void SendCommands(const std::vector<TonePlayer::Command>& commands);
   // At a poll: the tone-timer ticks since the last call, the ones the sound played or the
   // clock's.
   int64_t TakeTicks();

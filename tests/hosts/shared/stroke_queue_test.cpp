@@ -38,7 +38,14 @@ class StrokeQueueTest : public ::testing::Test {
     Mouse().Reset();
     Mouse().ModeChanged(true);
   }
+  std::vector<HostEvent> TakeStroke() {
+    // What the last poll took is still there: the stroke replaces it.
+    taken.push_back(HostEvent::Close());
+    queue.TakeStroke(&taken);
+    return taken;
+  }
   StrokeQueue queue;
+  std::vector<HostEvent> taken;
 };
 
 TEST_F(StrokeQueueTest, ABurstOfKeysComesOutOneKeystrokeAPoll) {
@@ -47,10 +54,10 @@ TEST_F(StrokeQueueTest, ABurstOfKeysComesOutOneKeystrokeAPoll) {
     queue.Add(Plain(KeyA(c)));
   }
   for (const uint8_t c : {'a', 'b', 'c'}) {
-    EXPECT_EQ(queue.TakeStroke(), (std::vector<HostEvent>{HostEvent::KeyDown(), KeyA(c)}));
+    EXPECT_EQ(TakeStroke(), (std::vector<HostEvent>{HostEvent::KeyDown(), KeyA(c)}));
   }
   EXPECT_TRUE(queue.Empty());
-  EXPECT_TRUE(queue.TakeStroke().empty());
+  EXPECT_TRUE(TakeStroke().empty());
 }
 
 TEST_F(StrokeQueueTest, APressEndsItsStrokeWithThePlaceItWasMadeAndTheReleaseWaits) {
@@ -60,9 +67,9 @@ TEST_F(StrokeQueueTest, APressEndsItsStrokeWithThePlaceItWasMadeAndTheReleaseWai
   queue.Add(At(HostEvent::Button(0, false), 421, 290));
   queue.Add(At(HostEvent::Pointer(0, 0), 739, 529));
   // The two moves are one; the press's own place stands beside it and is the one kept.
-  EXPECT_EQ(queue.TakeStroke(),
+  EXPECT_EQ(TakeStroke(),
             (std::vector<HostEvent>{HostEvent::Pointer(320, 100), HostEvent::Button(0, true)}));
-  EXPECT_EQ(queue.TakeStroke(),
+  EXPECT_EQ(TakeStroke(),
             (std::vector<HostEvent>{HostEvent::Pointer(321, 100), HostEvent::Button(0, false),
                                     HostEvent::Pointer(639, 199)}));
   EXPECT_TRUE(queue.Empty());
@@ -71,10 +78,10 @@ TEST_F(StrokeQueueTest, APressEndsItsStrokeWithThePlaceItWasMadeAndTheReleaseWai
 TEST_F(StrokeQueueTest, PlacesTakeTheRangeOfTheModeWhenTheyAreTaken) {
   queue.Add(At(HostEvent::Pointer(0, 0), 739, 529));
   Mouse().ModeChanged(false);
-  EXPECT_EQ(queue.TakeStroke(), (std::vector<HostEvent>{HostEvent::Pointer(639, 349)}));
+  EXPECT_EQ(TakeStroke(), (std::vector<HostEvent>{HostEvent::Pointer(639, 349)}));
   // Outside the box a place clamps to the edge it crossed.
   queue.Add(At(HostEvent::Pointer(0, 0), 20, 900));
-  EXPECT_EQ(queue.TakeStroke(), (std::vector<HostEvent>{HostEvent::Pointer(0, 349)}));
+  EXPECT_EQ(TakeStroke(), (std::vector<HostEvent>{HostEvent::Pointer(0, 349)}));
 }
 
 TEST_F(StrokeQueueTest, AReleaseOrAKeyDownAloneDoesNotEndAStroke) {
@@ -82,10 +89,9 @@ TEST_F(StrokeQueueTest, AReleaseOrAKeyDownAloneDoesNotEndAStroke) {
   queue.Add(Plain(HostEvent::KeyDown()));
   queue.Add(Plain(HostEvent::Button(1, true)));
   queue.Add(Plain(HostEvent::KeyDown()));
-  EXPECT_EQ(queue.TakeStroke(),
-            (std::vector<HostEvent>{HostEvent::Button(1, false), HostEvent::KeyDown(),
-                                    HostEvent::Button(1, true)}));
-  EXPECT_EQ(queue.TakeStroke(), (std::vector<HostEvent>{HostEvent::KeyDown()}));
+  EXPECT_EQ(TakeStroke(), (std::vector<HostEvent>{HostEvent::Button(1, false), HostEvent::KeyDown(),
+                                                  HostEvent::Button(1, true)}));
+  EXPECT_EQ(TakeStroke(), (std::vector<HostEvent>{HostEvent::KeyDown()}));
 }
 
 }  // namespace
