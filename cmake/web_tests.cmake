@@ -7,6 +7,12 @@ if(NOT ZAPHIVE_WEB_TESTS)
   return()
 endif()
 
+# The page's host in the parts that need no browser, tested natively: its keys.
+add_library(zap_web_keys STATIC hosts/web/dom_keys.cpp)
+zap_header_root(zap_web_keys hosts/web)
+target_link_libraries(zap_web_keys PUBLIC zap_web_keys_headers zap_host_shared)
+zap_test_program(web_host hosts/web LIBS zap_web_keys)
+
 add_executable(web_screens tests/web/web_screens.cpp)
 target_link_libraries(web_screens PRIVATE zap_game zap_simhost zap_test_support zap_png)
 
