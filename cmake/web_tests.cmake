@@ -18,7 +18,7 @@ target_link_libraries(web_screens PRIVATE zap_game zap_simhost zap_test_support 
 
 set(ZAP_WEB_BUILD ${CMAKE_BINARY_DIR}/web)
 find_program(EMCMAKE emcmake)
-set(ZAP_WEB_TESTS TitleOnTheCanvas KillAndRecordSurviveAReload TouchShoots ShotTonesReachWebAudio
+set(ZAP_WEB_TESTS TitleOnTheCanvas FullScreenIsThePages FitsAPhone KillAndRecordSurviveAReload TouchShoots ShotTonesReachWebAudio
     BrowserRecordingReplaysOnTheDesktop DesktopRecordingReplaysInTheBrowser BadRecordingsPlayNothing
     MissingPictureGivesTheFatalReport)
 if(NOT EMCMAKE)

@@ -13,6 +13,7 @@ import os
 import shutil
 import socket
 import subprocess
+import sys
 import tempfile
 import threading
 import time
@@ -51,11 +52,18 @@ class _QuietHandler(http.server.SimpleHTTPRequestHandler):
         super().end_headers()
 
 
+class _Server(http.server.ThreadingHTTPServer):
+    def handle_error(self, request, client_address):
+        # A page left while a file was on its way closes the connection: no fault of the page.
+        if not isinstance(sys.exc_info()[1], ConnectionError):
+            super().handle_error(request, client_address)
+
+
 @contextlib.contextmanager
 def serve(folder):
     """Serves folder on 127.0.0.1 at a free port; yields the base address ending in '/'."""
     handler = lambda *a, **k: _QuietHandler(*a, directory=folder, **k)
-    server = http.server.ThreadingHTTPServer(('127.0.0.1', 0), handler)
+    server = _Server(('127.0.0.1', 0), handler)
     thread = threading.Thread(target=server.serve_forever, daemon=True)
     thread.start()
     try:

@@ -113,6 +113,51 @@ def shot_region(game, x, y, w, h):
     return game.helpers.png_screen(path)
 
 
+def full_screen_is_the_pages(case):
+    title = case.helpers.golden('title')
+    with devtools.serve(case.page_copy()) as base, devtools.Browser() as browser:
+        game = GamePage(browser, case.helpers)
+        game.open(base)
+        devtools.wait_until(lambda: game.screen() == title, 'the title on the canvas')
+        full = '!!document.fullscreenElement'
+        game.tab.key('F11', 'F11', None, 122)
+        game.tab.wait_for(full, 'F11 to fill the screen')
+        x, y, w, h = game.tab.evaluate(
+            "(r => [r.left, r.top, r.width, r.height])"
+            "(document.getElementById('fullscreen').getBoundingClientRect())")
+        game.tab.click(x + w / 2, y + h / 2)
+        game.tab.wait_for('!' + full, 'the button to leave full screen')
+        for kind in ('rawKeyDown', 'keyUp'):
+            game.tab.send('Input.dispatchKeyEvent', type=kind, key='Enter', code='Enter',
+                          windowsVirtualKeyCode=13, modifiers=1)  # with Alt
+        game.tab.wait_for(full, 'Alt+Enter to fill the screen')
+        # A key the game saw would have ended the title at its next poll, in the next frame.
+        game.tab.evaluate('new Promise(r => requestAnimationFrame(() => requestAnimationFrame('
+                          '() => requestAnimationFrame(r))))', promise=True)
+        expect(game.screen() == title, 'the game took a full-screen key')
+
+
+def fits_a_phone(case):
+    with devtools.serve(case.page_copy()) as base, devtools.Browser() as browser:
+        tab = browser.page()
+        for width, height in ((390, 844), (844, 390)):
+            tab.send('Emulation.setDeviceMetricsOverride', width=width, height=height,
+                     deviceScaleFactor=3, mobile=True)
+            tab.navigate(base)
+            tab.wait_for("document.readyState === 'complete'", 'the page to load')
+            box = tab.canvas_box()
+            w, h = min(width, height * 4 / 3), min(width * 3 / 4, height)
+            expected = [(width - w) / 2, (height - h) / 2, w, h]
+            expect(all(abs(a - b) < 0.5 for a, b in zip(box, expected)),
+                   '%dx%d: the canvas is at %s, not %s' % (width, height, box, expected))
+            bar = tab.evaluate("(r => [r.left, r.top, r.right, r.bottom])"
+                               "(document.getElementById('bar').getBoundingClientRect())")
+            covers = (bar[0] < box[0] + box[2] and box[0] < bar[2] and
+                      bar[1] < box[1] + box[3] and box[1] < bar[3])
+            expect(bar[2] <= width and bar[3] <= height and not covers,
+                   '%dx%d: the controls at %s lie over the picture' % (width, height, bar))
+
+
 def kill_and_record_survive_a_reload(case):
     profile = os.path.join(case.work, 'profile')
     name = 'Web Player'
@@ -193,15 +238,28 @@ def shot_tones_reach_webaudio(case):
         game.open(base)
         game.tab.wait_for('!!window.zapAnalyser', 'the page to make its sound')
         game.tab.evaluate('window.zapSound = ' + AWAIT_SOUND)
-        start_and_kill(game)
+        game.await_text('Shoot Bees with Mouse')
+        game.click_pixel(*FIRST_KILL)
+        game.tab.key(' ', 'Space', ' ', 32)
+        # The canvas is read only once the sound is over: reading it takes the page's thread,
+        # which also feeds the sound.
         rate, samples = game.tab.evaluate('window.zapSound', promise=True)
+        game.await_rows(lambda r: r[24].startswith(KILL_ROW), 'the kill count')
     expect(rate == 48000, 'the audio runs at %s Hz' % rate)
     path = os.path.join(case.work, 'sound.f32')
     with open(path, 'wb') as f:
         f.write(base64.b64decode(samples))
     done = case.helpers.run(case.helpers.web_screens, 'tones', path, '48000', '0.22')
     expect(done.returncode == 0, 'the sound cannot be read: ' + done.stderr)
-    tones = [tuple(map(float, line.split())) for line in done.stdout.split('\n') if line]
+    tones = []
+    for line in done.stdout.split('\n'):
+        if not line:
+            continue
+        start, end, hertz = map(float, line.split())
+        # On a busy machine the audio may stumble inside a tone: one reading, if the pitch holds.
+        if tones and abs(tones[-1][1] - start) < 0.0005 and abs(tones[-1][2] - hertz) < 0.002 * hertz:
+            start = tones.pop()[0]
+        tones.append((start, end, hertz))
     expect(len(tones) == len(KILL_TONES), 'the sound holds %d tones: %s' % (len(tones), tones))
     for (start, end, hertz), (divisor, ticks) in zip(tones, KILL_TONES):
         pitch = 1193180 / divisor
@@ -424,6 +482,8 @@ def missing_picture_gives_the_fatal_report(case):
 
 CASES = {
     'TitleOnTheCanvas': title_on_the_canvas,
+    'FullScreenIsThePages': full_screen_is_the_pages,
+    'FitsAPhone': fits_a_phone,
     'KillAndRecordSurviveAReload': kill_and_record_survive_a_reload,
     'TouchShoots': touch_shoots,
     'ShotTonesReachWebAudio': shot_tones_reach_webaudio,

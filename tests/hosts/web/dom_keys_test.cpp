@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <ostream>
 #include <string>
 
 namespace {
@@ -61,6 +62,10 @@ const KeyCase kCases[] = {
     {"F11IsFullScreen", "F11", "F11", kNone, std::nullopt},
     {"AltEnterIsFullScreen", "Enter", "Enter", kAlt, std::nullopt},
 };
+
+void PrintTo(const KeyCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class DomKeyTest : public ::testing::TestWithParam<KeyCase> {};
 
