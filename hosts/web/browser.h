@@ -26,6 +26,7 @@ void zap_audio_suspend(void);
 
 void zap_toggle_fullscreen(void);
 void zap_page_message(const char* text);
+// The program ended: its exit status, and what the page says about it.
 void zap_page_ended(int status, const char* text);
 
 // What the page prepared before the program started (free each): the folder with the pictures

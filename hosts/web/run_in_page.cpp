@@ -79,7 +79,7 @@ int Replay(const std::function<int(Host&)>& program, const std::string& path,
   const std::string end = ReplayEnd(host, name);
   if (!end.empty()) std::fprintf(stderr, "zaphive: %s\n", end.c_str());
   Page().view.Present(CurrentScreen());
-  zap_page_ended(status, end.c_str());
+  zap_page_ended(status, end.empty() ? "The recording has played to its end." : end.c_str());
   return status;
 }
 
@@ -92,7 +92,11 @@ int Play(const std::function<int(Host&)>& program) {
   // Every end, the player's or a fatal error's, leaves the recording whole.
   Writer().Close();
   Page().view.Present(CurrentScreen());
-  zap_page_ended(status, "");
+  const std::string end = status == kExitNormal
+                              ? "The game has ended: reload the page to play again."
+                              : "The game ended with status " + std::to_string(status) +
+                                    ": reload the page to play again.";
+  zap_page_ended(status, end.c_str());
   return status;
 }
 
