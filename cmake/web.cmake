@@ -68,7 +68,7 @@ add_custom_command(
 add_custom_target(page_files ALL DEPENDS ${PICTURE_FILES} ${PAGE_DIR}/index.html)
 
 zap_layer_program(web SOURCES web/web_main.cpp)
-set(ZAP_EXPORTS _main,_zap_present_frame,_zap_render_audio,_zap_flush_recording,_malloc,_free)
+set(ZAP_EXPORTS _main,_zap_present_frame,_zap_flush_recording,_malloc,_free)
 target_link_options(zaphive_web PRIVATE
   # The game's busy waits yield to the browser in the host's poll.
   -sASYNCIFY -sASYNCIFY_IMPORTS=zap_sleep -sASYNCIFY_STACK_SIZE=65536

@@ -46,3 +46,5 @@ foreach(case ${ZAP_WEB_TESTS})
             --page ${ZAP_WEB_BUILD}/page --build ${CMAKE_BINARY_DIR})
   set_tests_properties(Web.${case} PROPERTIES LABELS web TIMEOUT 300)
 endforeach()
+# The sound's own thread is starved first on a loaded machine: the sound is taken alone.
+set_tests_properties(Web.ShotTonesReachWebAudio PROPERTIES RUN_SERIAL ON)

@@ -17,8 +17,11 @@ void zap_canvas_show(const uint8_t* rgba, int width, int height, int first, int 
 // The canvas's place on the page: x, y, width, height in client coordinates.
 void zap_canvas_box(double box[4]);
 
-// The speaker's audio graph, asking zap_render_audio for each block; 1 when made.
-int zap_audio_open(int block_samples, int sample_rate);
+// The speaker's audio graph, an audio worklet that plays what it is given; 1 when made.
+int zap_audio_open(int sample_rate);
+// Where the audio clock is, in samples; and n samples to be heard from its sample `at` on.
+double zap_audio_position(void);
+void zap_audio_play(const float* samples, int n, double at);
 // 2 running, 1 suspended, 0 none or closed.
 int zap_audio_state(void);
 void zap_audio_resume(void);
@@ -39,6 +42,5 @@ char* zap_page_problem(void);
 
 // Called by the page.
 void zap_present_frame(void);
-float* zap_render_audio(int samples);
 void zap_flush_recording(void);
 }

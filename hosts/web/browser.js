@@ -91,11 +91,11 @@ mergeInto(LibraryManager.library, {
     HEAPF64[(box >> 3) + 3] = r.height;
   },
 
-  // The speaker's output: a processor node that asks zap_render_audio for every block of
-  // `block` samples at `rate` Hz. 1 when the graph is made, 0 when the browser has no audio or
-  // refuses the rate.
+  // The speaker's output: an audio worklet that plays the blocks it is given, in order, and
+  // silence when it has none. 1 when the browser has such audio (the worklet is ready a little
+  // later), 0 when it has none or refuses the rate.
   zap_audio_open__deps: ['$ZapHost'],
-  zap_audio_open: function(block, rate) {
+  zap_audio_open: function(rate) {
     var Context = window.AudioContext || window.webkitAudioContext;
     if (!Context) return 0;
     var context;
@@ -105,30 +105,59 @@ mergeInto(LibraryManager.library, {
       console.warn('zaphive: playing without sound: ' + e);
       return 0;
     }
-    if (context.sampleRate !== rate) {
-      console.warn('zaphive: playing without sound: the browser runs audio at ' +
-                   context.sampleRate + ' Hz, not ' + rate);
+    if (context.sampleRate !== rate || !context.audioWorklet) {
+      console.warn('zaphive: playing without sound: the browser offers no audio worklet at ' +
+                   rate + ' Hz');
       context.close();
       return 0;
     }
-    var node = context.createScriptProcessor(block, 0, 1);
-    node.onaudioprocess = function(event) {
-      var out = event.outputBuffer.getChannelData(0);
-      var at = Module['_zap_render_audio'](out.length) >> 2;
-      out.set(HEAPF32.subarray(at, at + out.length));
-    };
-    node.connect(context.destination);
+    // Each block comes with the audio clock's sample it is to be heard at: it is heard then, or
+    // as much of it as is still to come, and anything not given is silence.
+    var player = 'registerProcessor("zap-speaker", class extends AudioWorkletProcessor {' +
+        'constructor() { super(); this.blocks = [];' +
+        '  this.port.onmessage = (e) => this.blocks.push(e.data); }' +
+        'process(inputs, outputs) { const out = outputs[0][0]; out.fill(0);' +
+        '  const from = currentFrame, to = from + out.length;' +
+        '  while (this.blocks.length > 0 &&' +
+        '         this.blocks[0].at + this.blocks[0].samples.length <= from) this.blocks.shift();' +
+        '  for (const b of this.blocks) { if (b.at >= to) break;' +
+        '    const start = Math.max(from, b.at), end = Math.min(to, b.at + b.samples.length);' +
+        '    out.set(b.samples.subarray(start - b.at, end - b.at), start - from); }' +
+        '  return true; } });';
+    var url = URL.createObjectURL(new Blob([player], {type: 'text/javascript'}));
     ZapHost.audio = context;
-    ZapHost.audioNode = node;
+    context.audioWorklet.addModule(url).then(function() {
+      var node = new AudioWorkletNode(context, 'zap-speaker',
+                                      {numberOfInputs: 0, outputChannelCount: [1]});
+      node.connect(context.destination);
+      ZapHost.audioNode = node;
+    }, function(error) {
+      console.warn('zaphive: playing without sound: ' + error);
+      context.close();
+    });
     return 1;
   },
 
+  // Where the audio clock is, in samples.
+  zap_audio_position__deps: ['$ZapHost'],
+  zap_audio_position: function() {
+    return ZapHost.audio ? Math.round(ZapHost.audio.currentTime * ZapHost.audio.sampleRate) : 0;
+  },
+
+  // Hands n samples to the audio thread, to be heard from sample `at` of the audio clock on.
+  zap_audio_play__deps: ['$ZapHost'],
+  zap_audio_play: function(samples, n, at) {
+    if (!ZapHost.audioNode) return;
+    var block = HEAPF32.slice(samples >> 2, (samples >> 2) + n);
+    ZapHost.audioNode.port.postMessage({at: at, samples: block}, [block.buffer]);
+  },
+
   // 2 while the audio runs, 1 while it is suspended (by the browser until a press, or by the
-  // host in a long silence), 0 when there is none or it was closed.
+  // host in a long silence), 0 when there is none yet, or it was closed.
   zap_audio_state__deps: ['$ZapHost'],
   zap_audio_state: function() {
     var context = ZapHost.audio;
-    if (!context) return 0;
+    if (!context || !ZapHost.audioNode) return 0;
     return context.state === 'running' ? 2 : context.state === 'suspended' ? 1 : 0;
   },
 

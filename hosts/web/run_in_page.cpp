@@ -122,10 +122,6 @@ EMSCRIPTEN_KEEPALIVE void zap_present_frame(void) {
   Page().view.Present(CurrentScreen());
 }
 
-EMSCRIPTEN_KEEPALIVE float* zap_render_audio(int samples) {
-  return Page().speaker.Render(samples);
-}
-
 EMSCRIPTEN_KEEPALIVE void zap_flush_recording(void) {
   Writer().Flush();
 }

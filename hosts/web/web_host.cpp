@@ -30,8 +30,8 @@ RecordingHeader WebHost::Header() const {
 double WebHost::MillisToNextChange() const {
   const int64_t local = clock_.Nanos();
   double ms = static_cast<double>(ClockIndexStart(ClockIndex(local) + 1) - local) / 1e6;
-  if (Tones().TimerRunning()) {
-    if (const auto tick = page_.speaker.MillisToNextTick()) ms = std::min(ms, *tick);
+  if (Tones().TimerRunning() || page_.speaker.Sounding()) {
+    ms = std::min(ms, page_.speaker.MillisToNextTick());
   }
   return std::max(ms, 0.0);
 }

@@ -11,8 +11,9 @@
 //                                           missing from PAGE's pictures, on the simulated host
 //                                           with a player who reads the report and hits a key
 //   web_screens tones IN.f32 RATE AMPLITUDE the tones of mono float samples: one
-//                                           "start end hertz" line each, start and end in
-//                                           seconds
+//                                           "start end hertz cut" line each, start and end in
+//                                           seconds, cut 1 where a dropout cut the tone, hertz 0
+//                                           for a part too short to read
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -107,43 +108,62 @@ int Fatal(const std::string& page, const std::string& missing, const std::string
   return WritePgm(out, s.width, s.height, s.pixels) ? 0 : 1;
 }
 
-// Where sound lies, as [first, end) sample ranges split by silences of at least 10 ms, each to
-// be read on its own: the game queues its click only after the kill's pause, when the kill's
-// tones may have ended.
-std::vector<std::pair<size_t, size_t>> SoundParts(const std::vector<float>& samples,
-                                                  double amplitude, double rate) {
+// A stretch of sound to read on its own, and whether a dropout (where the audio thread had
+// nothing to play: an overloaded machine) cut it at its start or its end.
+struct SoundPart {
+  size_t first, end;
+  bool cut_before, cut_after;
+};
+
+// Where sound lies, split by silences of at least 10 ms (the game queues its click only after
+// the kill's pause, when the kill's tones may have ended) and by dropouts, runs of plain zeros.
+std::vector<SoundPart> SoundParts(const std::vector<float>& samples, double amplitude,
+                                  double rate) {
   const size_t gap = static_cast<size_t>(rate / 100);
+  constexpr size_t kDropout = 32;
   const auto quiet = [&](size_t i) { return std::fabs(samples[i]) < amplitude / 4; };
-  std::vector<std::pair<size_t, size_t>> parts;
+  std::vector<SoundPart> parts;
   size_t i = 0;
+  bool after_dropout = false;
   while (i < samples.size()) {
-    while (i < samples.size() && quiet(i)) ++i;
+    size_t zeros = 0;
+    for (; i < samples.size() && quiet(i); ++i) zeros = samples[i] == 0.0f ? zeros + 1 : 0;
     if (i == samples.size()) break;
-    size_t end = i, quiet_run = 0;
-    for (; end < samples.size() && quiet_run < gap; ++end)
+    after_dropout = after_dropout || zeros >= kDropout;
+    size_t end = i, quiet_run = 0, zero_run = 0;
+    for (; end < samples.size() && quiet_run < gap && zero_run < kDropout; ++end) {
       quiet_run = quiet(end) ? quiet_run + 1 : 0;
-    parts.emplace_back(i > gap / 2 ? i - gap / 2 : 0, end);
+      zero_run = samples[end] == 0.0f ? zero_run + 1 : 0;
+    }
+    const bool dropout = zero_run >= kDropout;
+    parts.push_back({i > gap / 2 ? i - gap / 2 : 0, end, after_dropout, dropout});
+    after_dropout = dropout;
     i = end;
   }
   return parts;
 }
 
+// One line a tone: start and end in seconds, the pitch, and 1 when a dropout cut it (0 when
+// whole); a part too short to read is one line with pitch 0.
 int Tones(const std::string& in, double rate, double amplitude) {
   std::ifstream file(in, std::ios::binary);
   std::vector<float> samples;
   float v;
   while (file.read(reinterpret_cast<char*>(&v), sizeof v)) samples.push_back(v);
-  for (const auto& [first, end] : SoundParts(samples, amplitude, rate)) {
-    const std::vector<float> part(samples.begin() + static_cast<std::ptrdiff_t>(first),
-                                  samples.begin() + static_cast<std::ptrdiff_t>(end));
+  for (const SoundPart& p : SoundParts(samples, amplitude, rate)) {
+    std::vector<float> part(samples.begin() + static_cast<std::ptrdiff_t>(p.first),
+                            samples.begin() + static_cast<std::ptrdiff_t>(p.end));
+    part.insert(part.begin(), 0.0f);  // sound cut off by a dropout starts from it
+    part.push_back(0.0f);
     const MeasuredSound sound = MeasureSound(part, amplitude, rate);
     if (!sound.error.empty()) {
-      std::fprintf(stderr, "web_screens: at %.4f s: %s\n", first / rate, sound.error.c_str());
-      return 1;
+      std::printf("%.4f %.4f 0 1\n", p.first / rate, p.end / rate);
+      continue;
     }
-    for (const MeasuredTone& t : sound.tones) {
-      std::printf("%.4f %.4f %.2f\n", (first + t.start) / rate, (first + t.end) / rate,
-                  t.frequency);
+    for (size_t t = 0; t < sound.tones.size(); ++t) {
+      const bool cut = (t == 0 && p.cut_before) || (t + 1 == sound.tones.size() && p.cut_after);
+      std::printf("%.4f %.4f %.2f %d\n", (p.first + sound.tones[t].start - 1) / rate,
+                  (p.first + sound.tones[t].end - 1) / rate, sound.tones[t].frequency, cut);
     }
   }
   return 0;

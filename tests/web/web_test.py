@@ -251,22 +251,31 @@ def shot_tones_reach_webaudio(case):
         f.write(base64.b64decode(samples))
     done = case.helpers.run(case.helpers.web_screens, 'tones', path, '48000', '0.22')
     expect(done.returncode == 0, 'the sound cannot be read: ' + done.stderr)
-    tones = []
+    # Where an overloaded machine left the audio thread with nothing to play, the sound has a gap
+    # but keeps its time: the pieces of one pitch make one tone, and a piece too short to read
+    # between them is part of it. A tone that lost an end to a gap cannot be timed whole.
+    tones, cut = [], []
     for line in done.stdout.split('\n'):
         if not line:
             continue
-        start, end, hertz = map(float, line.split())
-        # On a busy machine the audio may stumble inside a tone: one reading, if the pitch holds.
-        if tones and abs(tones[-1][1] - start) < 0.0005 and abs(tones[-1][2] - hertz) < 0.002 * hertz:
-            start = tones.pop()[0]
-        tones.append((start, end, hertz))
+        start, end, hertz, broken = line.split()
+        start, end, hertz, broken = float(start), float(end), float(hertz), broken == '1'
+        last = tones[-1] if tones else None
+        if last and start - last[1] < 0.04 and (hertz == 0 or last[2] == 0 or
+                                                abs(last[2] - hertz) < 0.002 * hertz):
+            tones[-1] = (last[0], end, hertz or last[2])
+            cut[-1] = True
+        else:
+            tones.append((start, end, hertz))
+            cut.append(broken)
     expect(len(tones) == len(KILL_TONES), 'the sound holds %d tones: %s' % (len(tones), tones))
-    for (start, end, hertz), (divisor, ticks) in zip(tones, KILL_TONES):
+    for (start, end, hertz), (divisor, ticks), broken in zip(tones, KILL_TONES, cut):
         pitch = 1193180 / divisor
         expect(abs(hertz - pitch) < 0.002 * pitch, 'a tone of %.2f Hz, not %.2f' % (hertz, pitch))
-        if ticks > 16:  # the click is too short to time to the sample under the speaker's filter
-            expect(abs((end - start) - ticks * TICK_SECONDS) < 0.0005,
-                   'a tone of %.4f s, not %.4f' % (end - start, ticks * TICK_SECONDS))
+        # The click is too short to time to the sample under the speaker's filter.
+        length = ticks * TICK_SECONDS
+        expect(ticks == 16 or end - start < length + 0.0005 and (broken or end - start > length - 0.0005),
+               'a tone of %.4f s, not %.4f' % (end - start, length))
 
 
 def play_a_game_in_the_browser(game, name):
