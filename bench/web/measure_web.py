@@ -22,6 +22,7 @@ Prints one table: game and floor min/median/max, and the ratio of the medians.
 """
 
 import argparse
+import base64
 import gzip
 import os
 import shutil
@@ -154,8 +155,8 @@ def title_rgba(helpers):
 def open_page(browser, helpers, url, expected):
     game = GamePage(browser, helpers)
     game.tab.send('Performance.enable')
-    expected_js = 'null' if expected is None else 'Uint8Array.from(atob("%s"), c => c.charCodeAt(0))' % (
-        __import__('base64').b64encode(bytes(expected)).decode())
+    expected_js = 'null' if expected is None else (
+        'Uint8Array.from(atob("%s"), c => c.charCodeAt(0))' % base64.b64encode(expected).decode())
     game.tab.on_new_document(PROBE + '\nwindow.zapBench.expected = %s;' % expected_js)
     game.tab.navigate(url)
     ready = game.tab.wait_for('window.zapBench && window.zapBench.ready', 'the first picture')

@@ -11,7 +11,6 @@ import http.server
 import json
 import os
 import shutil
-import socket
 import subprocess
 import sys
 import tempfile
@@ -86,7 +85,7 @@ class Browser:
         args = [CHROMIUM, '--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
                 '--no-default-browser-check', '--disable-background-networking',
                 '--disable-component-update', '--disable-sync', '--disable-extensions',
-                '--disable-features=Translate,MediaRouter',
+                '--disable-features=Translate,MediaRouter', '--disable-dev-shm-usage',
                 '--remote-debugging-port=0', '--user-data-dir=' + self.profile,
                 '--window-size=%d,%d' % (width, height)]
         if sound:
@@ -270,8 +269,3 @@ class Page:
     def close(self):
         self._ws.close()
 
-
-def free_port():
-    with socket.socket() as s:
-        s.bind(('127.0.0.1', 0))
-        return s.getsockname()[1]
