@@ -4,12 +4,17 @@
 #                     runs every test, plain and again under AddressSanitizer and
 #                     UndefinedBehaviorSanitizer, the fuzz targets for a short while, and the
 #                     window tests once more under ThreadSanitizer
+# ./zaphive.sh web    installs what the web page needs, builds it into build-web/page and serves
+#                     it on 127.0.0.1 (ZAP_WEB_PORT, 8000 when free)
 set -euo pipefail
 cd "$(dirname "$0")"
 
 build_packages=(cmake ninja-build g++ pkg-config libsdl2-dev libpng-dev libfreetype-dev fonts-pc)
 test_packages=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool x11-apps imagemagick
   desktop-file-utils appstream groff man-db dpkg-dev clang-16 libfuzzer-16-dev)
+# The web page: Debian's emscripten builds it, Python serves it; the browser tests drive Chromium.
+web_packages=(emscripten python3)
+browser_test_packages=(chromium python3-websocket)
 
 install_missing() {
   local missing=()
@@ -40,6 +45,29 @@ tsan_window_tests() {
   (cd build-tsan && ctest --output-on-failure -j "$jobs" -L '^(sdl|window)$')
 }
 
+# The page in build-web/page, made with the native build's own tools (the character sets, the
+# pictures); Debian's emscripten finds its JavaScript parser only on Debian's node path.
+build_web() {
+  [ -f build/CMakeCache.txt ] || cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+  cmake --build build --target fontgen tntpic
+  NODE_PATH=/usr/share/nodejs emcmake cmake -S . -B build-web -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DZAPHIVE_NATIVE_TOOLS="$PWD/build" >/dev/null
+  NODE_PATH=/usr/share/nodejs cmake --build build-web
+}
+
+# 8000 when it is free, else any free port.
+web_port() {
+  /usr/bin/python3 -c 'import socket, sys
+for port in (8000, 0):
+    s = socket.socket()
+    try:
+        s.bind(("127.0.0.1", port))
+    except OSError:
+        continue
+    print(s.getsockname()[1])
+    break'
+}
+
 jobs=$(nproc)
 case "${1:-play}" in
   play)
@@ -47,17 +75,27 @@ case "${1:-play}" in
     build build -DZAPHIVE_TESTS=OFF -DZAPHIVE_WERROR=OFF
     cd build && exec ./zaphive
     ;;
+  web)
+    install_missing "${build_packages[@]}" "${web_packages[@]}"
+    build_web
+    port=${ZAP_WEB_PORT:-$(web_port)}
+    echo "ZAPHIVE in the browser: http://127.0.0.1:$port/ (Ctrl+C stops the server)"
+    exec /usr/bin/python3 -m http.server "$port" --bind 127.0.0.1 --directory build-web/page
+    ;;
   test)
-    install_missing "${build_packages[@]}" "${test_packages[@]}"
+    install_missing "${build_packages[@]}" "${test_packages[@]}" "${web_packages[@]}" \
+      "${browser_test_packages[@]}"
+    # The plain build also builds the web page and runs the browser tests (label web).
     build build -DZAPHIVE_TESTS=ON -DZAPHIVE_WERROR=ON
     (cd build && ctest --output-on-failure -j "$jobs")
-    build build-sanitize -DZAPHIVE_TESTS=ON -DZAPHIVE_WERROR=ON -DZAPHIVE_SANITIZE=ON
+    build build-sanitize -DZAPHIVE_TESTS=ON -DZAPHIVE_WERROR=ON -DZAPHIVE_SANITIZE=ON \
+      -DZAPHIVE_WEB_TESTS=OFF
     (cd build-sanitize && ctest --output-on-failure -j "$jobs")
     fuzz/run_fuzz.sh "${ZAP_FUZZ_SECONDS:-30}"
     tsan_window_tests
     ;;
   *)
-    echo "usage: $0 [test]" >&2
+    echo "usage: $0 [test|web]" >&2
     exit 2
     ;;
 esac

@@ -42,12 +42,13 @@ function(zap_layer_links target scope folder)
 endfunction()
 
 # The library of FOLDER, from its own .cpp files but those named in PROGRAMS (mains built on
-# their own) and any EXTRA_SOURCES; an interface library when there are none.
+# their own) or EXCLUDE (parts a build cannot have) and any EXTRA_SOURCES; an interface library
+# when there are none.
 function(zap_layer_library folder)
-  cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "EXTRA_SOURCES;PROGRAMS")
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "EXTRA_SOURCES;PROGRAMS;EXCLUDE")
   zap_layer_target_of(${folder} target)
   file(GLOB sources CONFIGURE_DEPENDS ${folder}/*.cpp)
-  foreach(program ${arg_PROGRAMS})
+  foreach(program ${arg_PROGRAMS} ${arg_EXCLUDE})
     list(REMOVE_ITEM sources ${CMAKE_SOURCE_DIR}/${folder}/${program})
   endforeach()
   zap_header_root(${target} ${folder})

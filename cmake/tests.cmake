@@ -83,6 +83,7 @@ add_test(NAME Layers.PcModulesWithoutCycles COMMAND layer_check ${CMAKE_SOURCE_D
 set_tests_properties(Layers.EveryIncludeGoesDown Layers.PcModulesWithoutCycles
   PROPERTIES LABELS self)
 include(cmake/wrong_way.cmake)
+include(cmake/web_tests.cmake)
 
 file(GLOB BENCH_SOURCES CONFIGURE_DEPENDS bench/*.cpp)
 add_executable(zaphive_bench ${BENCH_SOURCES})

@@ -47,11 +47,11 @@ const char* ErrorMessage(int code) {
   }
 }
 
-void FatalError(int code, std::source_location where) {
+void FatalError(int code, SourcePlace where) {
   FatalError(code, std::string_view(), where);
 }
 
-void FatalError(int code, std::string_view file, std::source_location where) {
+void FatalError(int code, std::string_view file, SourcePlace where) {
   throw FatalErrorRaised{code, std::string(file), SegmentOf(where.file_name()),
                          static_cast<uint16_t>(where.line() & 0xFFFF)};
 }

@@ -3,9 +3,10 @@
 #pragma once
 
 #include <cstdint>
-#include <source_location>
 #include <string>
 #include <string_view>
+
+#include "pc/source_place.h"
 
 enum ErrorCode : int {
   kIllegalFunctionCall = 5,
@@ -32,8 +33,7 @@ struct FatalErrorRaised {
 };
 
 // Ends the program with the error: throws FatalErrorRaised, caught only by the program's top.
-[[noreturn]] void FatalError(int code,
-                             std::source_location where = std::source_location::current());
+[[noreturn]] void FatalError(int code, SourcePlace where = SourcePlace::current());
 // The same for an error on a file, which the report names.
 [[noreturn]] void FatalError(int code, std::string_view file,
-                             std::source_location where = std::source_location::current());
+                             SourcePlace where = SourcePlace::current());

@@ -2,7 +2,7 @@
 // reading widened to a double.
 #include "pc/random.h"
 
-#include <bit>
+#include <cstring>
 
 uint32_t RandomState = kRandomStartState;
 
@@ -15,7 +15,9 @@ constexpr uint32_t kStateMask = 0xFFFFFF;
 }  // namespace
 
 void RandomSeedFromClock(float t) {
-  const uint64_t bits = std::bit_cast<uint64_t>(static_cast<double>(t));
+  const double widened = t;
+  uint64_t bits;
+  std::memcpy(&bits, &widened, sizeof bits);  // std::bit_cast, which emscripten's libc++ lacks
   const uint32_t w2 = static_cast<uint32_t>(bits >> 32) & 0xFFFF;
   const uint32_t w3 = static_cast<uint32_t>(bits >> 48) & 0xFFFF;
   // The low byte is left alone: it carries over from the earlier draws.

@@ -1,0 +1,50 @@
+# The browser tests (label web): the page built with emscripten from this build's own tools into
+# web/page of the build tree, served on 127.0.0.1 and driven in headless Chromium by
+# tests/web/web_test.py, which checks it against the simulated host's screens (web_screens) and
+# the desktop program's replays of its recordings.
+# The page's host in the parts that need no browser, tested natively: its keys.
+add_library(zap_web_keys STATIC hosts/web/dom_keys.cpp)
+zap_header_root(zap_web_keys hosts/web)
+target_link_libraries(zap_web_keys PUBLIC zap_web_keys_headers zap_host_shared)
+zap_test_program(web_host hosts/web LIBS zap_web_keys)
+
+option(ZAPHIVE_WEB_TESTS "Build the web page and run the browser tests" ON)
+if(NOT ZAPHIVE_WEB_TESTS)
+  return()
+endif()
+
+add_executable(web_screens tests/web/web_screens.cpp)
+target_link_libraries(web_screens PRIVATE zap_game zap_simhost zap_test_support zap_png)
+
+set(ZAP_WEB_BUILD ${CMAKE_BINARY_DIR}/web)
+find_program(EMCMAKE emcmake)
+set(ZAP_WEB_TESTS TitleOnTheCanvas FullScreenIsThePages FitsAPhone KillAndRecordSurviveAReload TouchShoots ShotTonesReachWebAudio
+    BrowserRecordingReplaysOnTheDesktop DesktopRecordingReplaysInTheBrowser BadRecordingsPlayNothing
+    MissingPictureGivesTheFatalReport)
+if(NOT EMCMAKE)
+  add_test(NAME Web.EmscriptenInstalled
+    COMMAND sh -c "echo 'emscripten is not installed: ./zaphive.sh test installs it'; exit 1")
+  set_tests_properties(Web.EmscriptenInstalled PROPERTIES LABELS web)
+  message(WARNING "emscripten is not installed: the browser tests fail (./zaphive.sh test installs it)")
+  return()
+endif()
+
+# Debian's emscripten finds its JavaScript parser (acorn) only on Debian's node path.
+set(ZAP_EMSCRIPTEN_ENV ${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs)
+add_custom_target(web_page ALL
+  COMMAND ${ZAP_EMSCRIPTEN_ENV} ${EMCMAKE} ${CMAKE_COMMAND} -S ${CMAKE_SOURCE_DIR} -B ${ZAP_WEB_BUILD}
+          -G Ninja -DCMAKE_BUILD_TYPE=Release -DZAPHIVE_WERROR=${ZAPHIVE_WERROR}
+          -DZAPHIVE_NATIVE_TOOLS=${CMAKE_BINARY_DIR} > ${CMAKE_BINARY_DIR}/web-configure.log
+  COMMAND ${ZAP_EMSCRIPTEN_ENV} ${CMAKE_COMMAND} --build ${ZAP_WEB_BUILD}
+  DEPENDS fontgen tntpic
+  COMMENT "Building the web page with emscripten"
+  USES_TERMINAL)
+
+foreach(case ${ZAP_WEB_TESTS})
+  add_test(NAME Web.${case}
+    COMMAND /usr/bin/python3 ${CMAKE_SOURCE_DIR}/tests/web/web_test.py ${case}
+            --page ${ZAP_WEB_BUILD}/page --build ${CMAKE_BINARY_DIR})
+  set_tests_properties(Web.${case} PROPERTIES LABELS web TIMEOUT 300)
+endforeach()
+# The sound's own thread is starved first on a loaded machine: the sound is taken alone.
+set_tests_properties(Web.ShotTonesReachWebAudio PROPERTIES RUN_SERIAL ON)

@@ -1,0 +1,39 @@
+// Input from a host's window or page on its way into the PC. Pointer places are kept in window
+// coordinates with the picture's box at that moment, because only the game's side knows the
+// mouse driver's range for the mode it is in when the input is taken; and the input is handed
+// over one stroke a poll: a burst taken in at once (a busy machine, a paste, a late wake-up)
+// must not fill the keyboard buffer or the press count faster than the game, polling many times
+// between keys, could ever have read them.
+#pragma once
+
+#include <deque>
+#include <vector>
+
+#include "hosts/shared/pointer_mapping.h"
+#include "pc/host_event.h"
+
+// The game sees what a poll brought only as it goes on, perhaps past another poll or two of the
+// same pass: so many polls after a change do not rest.
+inline constexpr int kPollsAfterChange = 16;
+
+struct PlacedInput {
+  HostEvent event;        // for a pointer move, kPointer with x, y unused
+  bool at_point = false;  // the pointer was at (window_x, window_y) when it happened
+  double window_x = 0, window_y = 0;
+  WindowBox box;
+};
+
+class StrokeQueue {
+ public:
+  void Add(const PlacedInput& input) { waiting_.push_back(input); }
+  bool Empty() const { return waiting_.empty(); }
+  void Clear() { waiting_.clear(); }
+
+  // Everything up to and including the next keystroke or button press, as the host events the
+  // PC takes: places in driver units of the current mode, moves with nothing between them
+  // merged into the last. They replace what *out held, in its room: a poll allocates nothing.
+  void TakeStroke(std::vector<HostEvent>* out);
+
+ private:
+  std::deque<PlacedInput> waiting_;
+};

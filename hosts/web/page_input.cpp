@@ -1,0 +1,125 @@
+#include "hosts/web/page_input.h"
+
+#include <emscripten/html5.h>
+
+#include "hosts/web/browser.h"
+#include "hosts/web/dom_keys.h"
+
+namespace {
+
+PageInput& Of(void* user) {
+  return *static_cast<PageInput*>(user);
+}
+
+// The page's left and right buttons are the driver's buttons 0 and 1.
+int DriverButton(unsigned short button) {
+  return button == 0 ? 0 : button == 2 ? 1 : -1;
+}
+
+EM_BOOL OnMouse(int type, const EmscriptenMouseEvent* e, void* user) {
+  PageInput& input = Of(user);
+  if (type == EMSCRIPTEN_EVENT_MOUSEMOVE) {
+    input.AddAt(HostEvent::Pointer(0, 0), e->clientX, e->clientY);
+    return EM_FALSE;
+  }
+  const int button = DriverButton(e->button);
+  if (button < 0) return EM_FALSE;
+  const bool down = type == EMSCRIPTEN_EVENT_MOUSEDOWN;
+  if (down) input.PlayerActed();
+  input.ButtonAt(button, down, e->clientX, e->clientY);
+  return EM_TRUE;
+}
+
+// One touch, one shot: the crosshair goes where the finger lands and the button goes down and
+// up at once; a moving finger moves the crosshair.
+EM_BOOL OnTouch(int type, const EmscriptenTouchEvent* e, void* user) {
+  PageInput& input = Of(user);
+  for (int i = 0; i < e->numTouches; ++i) {
+    const EmscriptenTouchPoint& t = e->touches[i];
+    if (!t.isChanged) continue;
+    if (type == EMSCRIPTEN_EVENT_TOUCHSTART) {
+      input.PlayerActed();
+      input.AddAt(HostEvent::Pointer(0, 0), t.clientX, t.clientY);
+      input.AddAt(HostEvent::Button(0, true), t.clientX, t.clientY);
+      input.AddAt(HostEvent::Button(0, false), t.clientX, t.clientY);
+    } else if (type == EMSCRIPTEN_EVENT_TOUCHMOVE) {
+      input.AddAt(HostEvent::Pointer(0, 0), t.clientX, t.clientY);
+    }
+  }
+  // No mouse events made up from the touch, no scrolling or zooming of the page.
+  return EM_TRUE;
+}
+
+EM_BOOL OnKeyDown(int, const EmscriptenKeyboardEvent* e, void* user) {
+  PageInput& input = Of(user);
+  const DomModifiers mods{e->ctrlKey != 0, e->altKey != 0, e->shiftKey != 0, e->metaKey != 0};
+  input.PlayerActed();
+  if (IsDomFullscreenToggle(e->key, e->code, mods)) {
+    if (!e->repeat) zap_toggle_fullscreen();
+    return EM_TRUE;
+  }
+  input.Add(HostEvent::KeyDown());
+  if (const auto stroke = KeystrokeForDomKey(e->key, e->code, mods)) {
+    input.Add(HostEvent::Key(*stroke));
+  }
+  return KeepsBrowserMeaning(e->key, mods) ? EM_FALSE : EM_TRUE;
+}
+
+// A button let go outside the page never comes back up: the driver would count no press again.
+EM_BOOL OnBlur(int, const EmscriptenFocusEvent*, void* user) {
+  Of(user).ReleaseHeldButtons();
+  return EM_FALSE;
+}
+
+}  // namespace
+
+void PageInput::Listen() {
+  const char* document = EMSCRIPTEN_EVENT_TARGET_DOCUMENT;
+  emscripten_set_mousemove_callback(document, this, EM_TRUE, OnMouse);
+  emscripten_set_mousedown_callback(document, this, EM_TRUE, OnMouse);
+  emscripten_set_mouseup_callback(document, this, EM_TRUE, OnMouse);
+  // On the canvas: the browser lets a handler there (not on the document) cancel what a touch
+  // would do besides, the mouse events it makes up from it included.
+  emscripten_set_touchstart_callback("#screen", this, EM_FALSE, OnTouch);
+  emscripten_set_touchmove_callback("#screen", this, EM_FALSE, OnTouch);
+  emscripten_set_touchend_callback("#screen", this, EM_FALSE, OnTouch);
+  emscripten_set_keydown_callback(document, this, EM_FALSE, OnKeyDown);
+  emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_FALSE, OnBlur);
+}
+
+void PageInput::AddAt(const HostEvent& event, double client_x, double client_y) {
+  double box[4];
+  zap_canvas_box(box);
+  PlacedInput in;
+  in.event = event;
+  in.at_point = true;
+  in.window_x = client_x;
+  in.window_y = client_y;
+  in.box = WindowBox{box[0], box[1], box[2] > 0 ? box[2] : 1, box[3] > 0 ? box[3] : 1};
+  queue_.Add(in);
+  zap_wake();
+}
+
+void PageInput::Add(const HostEvent& event) {
+  PlacedInput in;
+  in.event = event;
+  queue_.Add(in);
+  zap_wake();
+}
+
+void PageInput::ButtonAt(int button, bool down, double client_x, double client_y) {
+  held_[button] = down;
+  AddAt(HostEvent::Button(button, down), client_x, client_y);
+}
+
+void PageInput::PlayerActed() {
+  if (on_player_acted) on_player_acted();
+}
+
+void PageInput::ReleaseHeldButtons() {
+  for (int b = 0; b < 2; ++b) {
+    if (!held_[b]) continue;
+    held_[b] = false;
+    Add(HostEvent::Button(b, false));
+  }
+}

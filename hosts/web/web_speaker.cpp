@@ -1,0 +1,157 @@
+#include "hosts/web/web_speaker.h"
+
+#include <emscripten.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "hosts/web/browser.h"
+#include "pc/pit_timer.h"
+
+namespace {
+
+// After this much silence with nothing to play the audio is suspended until the next tone:
+// a running audio graph costs the page a share of a core for nothing.
+constexpr int64_t kQuietSamplesBeforeSleep = WebSpeaker::kRate / 2;
+// Quieter than anything the renderer makes while a tone sounds, louder than its silence.
+constexpr float kQuietLevel = 1e-3f;
+// An audio clock that has not moved in this long while a tone waits has stopped (the browser
+// suspended the sound, the device went away): the clock takes over so the game never hangs.
+constexpr double kStalledMs = 300;
+
+constexpr int kAudioRunning = 2, kAudioSuspended = 1;
+
+int64_t TicksInMillis(double ms) {
+  return ToneTicksIn(static_cast<int64_t>(std::max(ms, 0.0) * 1e6));
+}
+
+}  // namespace
+
+void WebSpeaker::Start() {
+  opened_ = zap_audio_open(kRate) != 0;
+  UseClock();
+}
+
+bool WebSpeaker::SoundUsable() const {
+  if (!opened_) return false;
+  const int state = zap_audio_state();
+  return state == kAudioRunning || (state == kAudioSuspended && asleep_);
+}
+
+void WebSpeaker::UseClock() {
+  source_ = Source::kClock;
+  clock_start_ms_ = emscripten_get_now();
+  clock_ticks_taken_ = 0;
+}
+
+void WebSpeaker::UseSound() {
+  // The sound's player starts from silence, as the game's does now.
+  renderer_.Reset();
+  sounding_.Reset();
+  ticker_.emplace(sounding_);
+  pending_.clear();
+  played_ = rendered_to_ = static_cast<int64_t>(zap_audio_position());
+  played_moved_ms_ = emscripten_get_now();
+  sound_ticks_ = sound_ticks_taken_ = 0;
+  quiet_samples_ = 0;
+  source_ = Source::kSound;
+}
+
+void WebSpeaker::SendCommands(const std::vector<TonePlayer::Command>& commands) {
+  if (commands.empty() || source_ != Source::kSound) return;
+  pending_.insert(pending_.end(), commands.begin(), commands.end());
+  if (asleep_) {
+    asleep_ = false;
+    quiet_samples_ = 0;
+    played_moved_ms_ = emscripten_get_now();
+    zap_audio_resume();
+  }
+}
+
+// Renders the sound up to sample `end` of the audio clock, handing it to the audio thread when
+// it will be heard (not when the audio clock has passed it already); returns its ticks.
+int64_t WebSpeaker::RenderTo(int64_t end, bool heard) {
+  for (const TonePlayer::Command& c : pending_) {
+    if (c.kind == TonePlayer::Command::Kind::kEnqueue) {
+      sounding_.Enqueue(c.tone);
+    } else {
+      sounding_.Silence();
+    }
+  }
+  pending_.clear();
+  sounding_.TakeCommands();  // this copy tells nobody
+  int64_t ticks = 0;
+  const int64_t at = rendered_to_;
+  const int n = static_cast<int>(end - at);
+  block_.resize(static_cast<size_t>(n));
+  renderer_.Render(block_.data(), n, [this, &ticks] {
+    ++ticks;
+    return ticker_->Tick();
+  });
+  rendered_to_ = end;
+  const bool silent = std::all_of(block_.begin(), block_.end(),
+                                  [](float v) { return std::fabs(v) <= kQuietLevel; });
+  if (heard && !silent) zap_audio_play(block_.data(), n, static_cast<double>(at));
+  NoteQuiet(n, silent);
+  return ticks;
+}
+
+void WebSpeaker::NoteQuiet(int64_t samples, bool silent) {
+  if (sounding_.TimerRunning() || !silent) {
+    quiet_samples_ = 0;
+    return;
+  }
+  quiet_samples_ = std::min(quiet_samples_ + samples, kQuietSamplesBeforeSleep);
+  if (quiet_samples_ >= kQuietSamplesBeforeSleep && !asleep_ && !Tones().TimerRunning()) {
+    asleep_ = true;
+    zap_audio_suspend();
+  }
+}
+
+// The audio clock has stood still too long while the game waits on its tones.
+bool WebSpeaker::SoundStopped(double now_ms) {
+  const int64_t played = static_cast<int64_t>(zap_audio_position());
+  if (played != played_ || asleep_) {
+    played_ = played;
+    played_moved_ms_ = now_ms;
+    return false;
+  }
+  return zap_audio_state() == 0 ||
+         (Tones().TimerRunning() && now_ms - played_moved_ms_ > kStalledMs);
+}
+
+int64_t WebSpeaker::TakeTicks() {
+  const double now = emscripten_get_now();
+  if (source_ == Source::kClock && !Tones().TimerRunning() && SoundUsable()) UseSound();
+  if (source_ == Source::kSound && SoundStopped(now)) UseClock();
+  if (source_ == Source::kClock) {
+    const int64_t counted = TicksInMillis(now - clock_start_ms_);
+    const int64_t due = counted - clock_ticks_taken_;
+    clock_ticks_taken_ = counted;
+    return due;
+  }
+  // What the audio clock has passed was not heard (the page was slow): its ticks still ran.
+  while (rendered_to_ < played_) {
+    sound_ticks_ += RenderTo(std::min(played_, rendered_to_ + kRate), false);
+  }
+  if (rendered_to_ - played_ < kRefillSamples && !asleep_) {
+    sound_ticks_ += RenderTo(played_ + kLeadSamples, true);
+  }
+  const int64_t due = sound_ticks_ - sound_ticks_taken_;
+  sound_ticks_taken_ = sound_ticks_;
+  return due;
+}
+
+double WebSpeaker::MillisToNextTick() const {
+  if (source_ == Source::kSound) {
+    const double ahead = static_cast<double>(rendered_to_ - played_ - kRefillSamples);
+    return std::max(ahead * 1000.0 / kRate, 1.0);
+  }
+  const double elapsed = emscripten_get_now() - clock_start_ms_;
+  const double next = static_cast<double>(ToneTickStart(TicksInMillis(elapsed) + 1)) / 1e6;
+  return std::max(next - elapsed, 0.0);
+}
+
+void WebSpeaker::PlayerActed() {
+  if (opened_ && !asleep_ && zap_audio_state() == kAudioSuspended) zap_audio_resume();
+}
