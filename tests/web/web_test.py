@@ -444,7 +444,9 @@ def bad_recordings_play_nothing(case):
         ('text.zaprec', b'hello\n', 'text.zaprec: not a recording'),
         ('version.zaprec', header + b'\x02\x00\x00',
          'version.zaprec: a recording of version 2, which this program cannot play'),
-        ('cut.zaprec', header + b'\x01\x00\x00\x00\x08', 'cut.zaprec: cut off in record 1'),
+        # A record cut at the end plays up to it, as on the desktop; one that is not the format
+        # plays nothing.
+        ('kind.zaprec', header + b'\x01\x00\x00\x00\x08\x09', 'kind.zaprec: damaged in record 1'),
         ('header.zaprec', header + b'\x01\x06\x00', 'header.zaprec: damaged in its header'),
         ('missing.zaprec', None, 'missing.zaprec: cannot fetch the recording: 404'),
     ]
