@@ -18,6 +18,8 @@
 #include "app/exit_status.h"
 #include "hosts/sdl/display.h"
 #include "hosts/sdl/input_router.h"
+#include "hosts/sdl/pad_input.h"
+#include "hosts/sdl/player_controls.h"
 #include "hosts/sdl/present_pacer.h"
 #include "hosts/sdl/sdl_host.h"
 #include "hosts/sdl/speaker.h"
@@ -70,21 +72,48 @@ void ReportReplayEnd(Host& host) {
   }
 }
 
-void HandleEvent(const SDL_Event& event, InputRouter& input, WindowLink& link, bool* stale) {
-  if (event.type == SDL_QUIT) link.RequestQuit();
-  if (event.type == SDL_WINDOWEVENT) *stale = true;
-  input.Handle(event);
+// What the window thread takes input with: the mouse and keys for the game, the gamepads, and
+// the player's own keys for the host.
+struct WindowInputs {
+  InputRouter& input;
+  PlayerControls& controls;
+  PadInput& pads;
+};
+
+// Paused, nothing reaches the game but the release of what was held before, so that nothing
+// stays held after it resumes.
+bool LetThroughWhilePaused(const SDL_Event& event) {
+  return event.type == SDL_MOUSEBUTTONUP;
 }
 
-// Sleeps until the X server sends something, the game's thread wakes the window, or `limit`.
-void SleepOn(int x_fd, int wake_fd, std::optional<Clock::duration> limit) {
+void HandleEvent(const SDL_Event& event, const WindowInputs& in, WindowLink& link, bool* stale) {
+  if (event.type == SDL_QUIT) link.RequestQuit();
+  if (event.type == SDL_WINDOWEVENT) *stale = true;
+  const auto now = Clock::now();
+  if (in.controls.Handle(event, now)) return;
+  in.pads.Handle(event, in.controls.Paused(), now);
+  if (!in.controls.Paused() || LetThroughWhilePaused(event)) in.input.Handle(event);
+}
+
+// Sleeps until the X server sends something, the game's thread wakes the window, or `limit`;
+// true when the X server sent something.
+bool SleepOn(int x_fd, int wake_fd, std::optional<Clock::duration> limit) {
   pollfd fds[2] = {{x_fd, POLLIN, 0}, {wake_fd, POLLIN, 0}};
   timespec timeout = {};
   if (limit) {
     const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(*limit).count();
     timeout = {static_cast<time_t>(ns / 1'000'000'000), static_cast<long>(ns % 1'000'000'000)};
   }
-  ppoll(fds, wake_fd >= 0 ? 2 : 1, limit ? &timeout : nullptr, nullptr);
+  return ppoll(fds, wake_fd >= 0 ? 2 : 1, limit ? &timeout : nullptr, nullptr) > 0 &&
+         (fds[0].revents & POLLIN);
+}
+
+// The earlier of two deadlines, either perhaps none.
+std::optional<Clock::time_point> Earlier(std::optional<Clock::time_point> a,
+                                         std::optional<Clock::time_point> b) {
+  if (!a) return b;
+  if (!b) return a;
+  return std::min(*a, *b);
 }
 
 // A recording is read and checked whole before anything opens: a bad one changes nothing.
@@ -101,9 +130,15 @@ std::unique_ptr<Display> OpenWindow(const SdlRunOptions& options) {
   // The game draws its own crosshair at the driver's position; a click that focuses the window
   // is a shot like any other.
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+  // On Wayland SDL 2.26 stands in for a warp of the hidden pointer with a pointer lock, after
+  // which the crosshair no longer follows the pointer: the game's warp is left undone there.
+  SDL_SetHint(SDL_HINT_VIDEO_WAYLAND_EMULATE_MOUSE_WARP, "0");
   std::string error;
   std::unique_ptr<Display> display;
-  if (SDL_Init(0) == 0 && StartVideo(&error)) display = Display::Open(&error, options.fullscreen);
+  const WindowChoice choice = {options.window_w, options.window_h, options.smooth};
+  if (SDL_Init(0) == 0 && StartVideo(&error)) {
+    display = Display::Open(&error, options.fullscreen, choice);
+  }
   if (display == nullptr) {
     if (error.empty()) error = SDL_GetError();
     std::fprintf(stderr, "zaphive: cannot open a window: %s\n", error.c_str());
@@ -111,11 +146,13 @@ std::unique_ptr<Display> OpenWindow(const SdlRunOptions& options) {
     return nullptr;
   }
   SDL_StartTextInput();
+  // Gamepads are a welcome extra: without them the game plays on as before.
+  SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
   return display;
 }
 
 void StartSound(const SdlRunOptions& options) {
-  if (!StartSpeaker(options.sound) && CurrentSpeakerInfo().device_expected) {
+  if (!StartSpeaker(options.sound, options.volume) && CurrentSpeakerInfo().device_expected) {
     std::fprintf(stderr, "zaphive: playing without sound: %s\n",
                  CurrentSpeakerInfo().detail.c_str());
   }
@@ -185,8 +222,8 @@ void GuardDisplay(Display& display, WindowLink& link, GameThread& game) {
 }
 
 // Pumps events and shows each new frame the game publishes, paced to the display's refresh,
-// sleeping in between, until the game has ended.
-void ShowFramesUntilTheEnd(Display& display, WindowLink& link, InputRouter& input,
+// with the host's overlay over it, sleeping in between, until the game has ended.
+void ShowFramesUntilTheEnd(Display& display, WindowLink& link, const WindowInputs& in,
                            const GameThread& game) {
   const auto period = std::chrono::duration_cast<Clock::duration>(
       std::chrono::duration<double, std::milli>(display.RefreshPeriodMs()));
@@ -194,47 +231,81 @@ void ShowFramesUntilTheEnd(Display& display, WindowLink& link, InputRouter& inpu
   Frame shown, next;
   bool stale = true;  // the window needs drawing whole, even if the screen has not changed
   PresentPacer pacer(period, Clock::now());
+  // SDL holds a change of focus back for a moment before it tells of it: after the X server
+  // has sent something, look again a little later, even when nothing else comes.
+  std::optional<Clock::time_point> look_again;
   for (;;) {
     // Emptied before anything is looked at: whatever comes after this wakes the sleep below.
     link.ClearWindowWake();
     if (game.Done()) return;
     SDL_Event event;
-    while (SDL_PollEvent(&event)) HandleEvent(event, input, link, &stale);
+    while (SDL_PollEvent(&event)) HandleEvent(event, in, link, &stale);
     if (QuitSignalled()) link.RequestQuit();
-    input.ApplyWarp();
-    const auto now = Clock::now();
-    std::optional<Clock::duration> sleep;  // none: until something arrives
+    in.input.ApplyWarp();
+    auto now = Clock::now();
+    if (look_again && now >= *look_again) look_again.reset();
+    const std::optional<Clock::time_point> pad_step = in.pads.Step(now, in.controls.Paused());
+    if (in.controls.UpdateOverlay(now)) stale = true;
+    std::optional<Clock::time_point> wake =
+        Earlier(Earlier(pad_step, in.controls.NextChange()), look_again);
     const bool fresh = link.Frames().TakeNewer(shown.serial, &next);
     if (stale || fresh) {
       const Clock::duration wait = pacer.WaitBeforePresent(now);
       if (wait == Clock::duration::zero()) {
+        bool presented;
         if (fresh) {
-          display.Show(next, stale ? nullptr : &shown);
+          presented = display.Show(next, stale ? nullptr : &shown);
           std::swap(shown, next);
         } else {
-          display.Show(shown, nullptr);
+          presented = display.Show(shown, nullptr);
         }
-        stale = false;
+        // A frame that found no free buffer is drawn whole at the next look.
+        stale = !presented;
         pacer.Presented(now);
-        continue;
+        if (presented) continue;
+        wake = Earlier(wake, now + period);
+      } else {
+        wake = Earlier(wake, now + wait);
       }
-      sleep = wait;
     }
+    now = Clock::now();
+    std::optional<Clock::duration> sleep;  // none: until something arrives
+    if (wake) sleep = std::max(*wake - now, Clock::duration::zero());
     if (x_fd >= 0) {
-      if (!X11EventsWaiting(display.Window())) SleepOn(x_fd, link.WindowWakeFd(), sleep);
+      if (!X11EventsWaiting(display.Window()) && SleepOn(x_fd, link.WindowWakeFd(), sleep)) {
+        look_again = Clock::now() + std::chrono::milliseconds(250);
+      }
     } else {
       // Without the connection to sleep on, look again once a refresh.
       const auto wait = std::chrono::ceil<std::chrono::milliseconds>(sleep.value_or(period));
-      if (SDL_WaitEventTimeout(&event, static_cast<int>(wait.count()))) {
-        HandleEvent(event, input, link, &stale);
+      if (SDL_WaitEventTimeout(
+              &event,
+              static_cast<int>(
+                  std::min(wait, std::chrono::ceil<std::chrono::milliseconds>(period)).count()))) {
+        HandleEvent(event, in, link, &stale);
       }
     }
   }
 }
 
+// What the player changed while the game ran, for the settings file.
+void NoteChanges(const Display& display, const PlayerControls& controls,
+                 const SdlRunOptions& options, bool first_fullscreen, WindowSize first_size,
+                 SdlRunChanges* changes) {
+  changes->window_opened = true;
+  if (display.Fullscreen() != first_fullscreen) changes->fullscreen = display.Fullscreen();
+  const WindowSize size = display.WindowedSize();
+  if (size.w > 0 && size.h > 0 && size != first_size) {
+    changes->window_w = size.w;
+    changes->window_h = size.h;
+  }
+  if (controls.Volume() != options.volume) changes->volume = controls.Volume();
+}
+
 }  // namespace
 
-int RunOnSdl(const std::function<int(Host&)>& program, const SdlRunOptions& options) {
+int RunOnSdl(const std::function<int(Host&)>& program, const SdlRunOptions& options,
+             SdlRunChanges* changes) {
   InstallQuitSignals();
   Recording recording;
   if (!LoadReplay(options, &recording)) return kExitBadRecording;
@@ -251,10 +322,16 @@ int RunOnSdl(const std::function<int(Host&)>& program, const SdlRunOptions& opti
     return kExitBadRecording;
   }
   InputRouter input(*display, link);
+  PlayerControls controls(*display, link, options);
+  PadInput pads(*display, link, input);
+  const bool first_fullscreen = display->Fullscreen();
+  const WindowSize first_size = display->WindowedSize();
   GameThread game(program, *host, writer, link);
   GuardDisplay(*display, link, game);
-  ShowFramesUntilTheEnd(*display, link, input, game);
+  ShowFramesUntilTheEnd(*display, link, {input, controls, pads}, game);
   const int status = game.Join();
+  if (changes != nullptr)
+    NoteChanges(*display, controls, options, first_fullscreen, first_size, changes);
 
   StopSpeaker();
   if (X11WindowLost()) {
