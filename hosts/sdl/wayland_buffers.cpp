@@ -10,8 +10,9 @@
 
 namespace {
 
-// Enough for one on screen, one the compositor may still read and one to draw.
-constexpr size_t kMostBuffers = 3;
+// One on screen and one to draw: a compositor that still reads both holds the next frame back
+// until it lets one go, which paces the drawing to its own.
+constexpr size_t kMostBuffers = 2;
 
 void OnGlobal(void* data, wl_registry* registry, uint32_t name, const char* interface, uint32_t) {
   auto* shm = static_cast<wl_shm**>(data);
@@ -124,7 +125,7 @@ WaylandBuffers::Buffer* WaylandBuffers::FreeBuffer(int w, int h) {
   if (b->buffer == nullptr) return nullptr;
   wl_buffer_add_listener(b->buffer, &kBufferListener, b.get());
   b->surface =
-      SDL_CreateRGBSurfaceWithFormatFrom(b->pixels, w, h, 32, stride, SDL_PIXELFORMAT_RGB888);
+      SDL_CreateRGBSurfaceWithFormatFrom(b->pixels, w, h, 32, stride, SDL_PIXELFORMAT_ARGB8888);
   if (b->surface == nullptr) return nullptr;
   buffers_.push_back(std::move(b));
   return buffers_.back().get();
