@@ -2,7 +2,7 @@
 // server, the program on SDL's Wayland driver. Its title exact, the title screen in exact
 // colours, a press on the title screen killing the bee that lands there, the crosshair
 // following the pointer from the first move after the game's warp (no pointer lock), and the
-// close button of its title bar ending it with status 0; drawn without GL.
+// close button of its title bar ending it with status 0.
 #include <gtest/gtest.h>
 
 #include <chrono>
