@@ -1,0 +1,223 @@
+// Pausing the real program in its window, by the Pause key and by the window losing the focus,
+// at the title, in play and in the name entry: for a minute nothing the game shows or keeps
+// changes, the picture is dimmed under the word and the title says so; resumed, the game goes
+// on in the clock step it stopped in, and its recording plays back headless to the same end.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "hosts/replay/recording.h"
+#include "pc/screen.h"
+#include "tests/support/screen_text.h"
+#include "tests/window/game_window.h"
+#include "tools/png/indexed_png.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+constexpr Seconds kPaused{60};
+
+enum class Phase { kTitle, kPlay, kNameEntry };
+enum class Way { kKey, kFocus };
+
+struct PauseCase {
+  const char* name;
+  Phase phase;
+  Way way;
+};
+void PrintTo(const PauseCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+std::string Row(const IndexedImage& screen, int row) {
+  return RowText(TextScreen{screen.pixels.data(), 320, 200, 8}, row);
+}
+
+// The window's colour at the centre of screen pixel (px, py), as RRGGBB.
+std::vector<uint32_t> WindowColours(const XServer& x, const std::string& window,
+                                    const std::vector<std::pair<int, int>>& pixels) {
+  std::ostringstream command;
+  command << kProbe << " pixels " << window;
+  for (const auto& [px, py] : pixels) command << ' ' << px * 3 + 1 << ' ' << (py * 36 + 18) / 10;
+  std::istringstream out(x.Run(command.str()));
+  std::vector<uint32_t> colours;
+  for (std::string line; std::getline(out, line);) colours.push_back(std::stoul(line, nullptr, 16));
+  return colours;
+}
+
+// Every channel of `dim` a fraction of the same channel of `full`: darker, black staying black.
+bool Dimmed(uint32_t full, uint32_t dim) {
+  for (int shift : {0, 8, 16}) {
+    const uint32_t f = (full >> shift) & 0xFF, d = (dim >> shift) & 0xFF;
+    if (d * 2 > f || d * 6 < f) return false;
+  }
+  return true;
+}
+
+// Drives the game from its title to the phase; false when it did not get there.
+bool DriveTo(Phase phase, const XServer& x, const std::string& window, const std::string& shot) {
+  if (phase == Phase::kTitle) return true;
+  // A press where bee 3 lands waits for the first turn; the title is cut short.
+  x.Run("xdotool " + MoveToPixel(window, 97, 73) + " click 1");
+  x.Run("xdotool key space");
+  if (!AwaitRow(x, window, shot, 25, "Number of Bees killed  1").starts_with("Number of Bees")) {
+    return false;
+  }
+  if (phase == Phase::kPlay) return true;
+  x.Run("xdotool " + MoveToPixel(window, 165, 160) + " click 1");  // the man
+  return AwaitRow(x, window, shot, 16, "YOU BEAT IT!").starts_with("YOU BEAT IT!");
+}
+
+// From the phase to the replay question, and "n" until the program ends; its status.
+int Finish(Phase phase, const XServer& x, const std::string& window, const std::string& shot,
+           Program& zaphive, IndexedImage* last_screen) {
+  if (phase == Phase::kTitle) x.Run("xdotool key space");
+  if (phase != Phase::kNameEntry) x.Run("xdotool " + MoveToPixel(window, 165, 160) + " click 1");
+  // A game with a kill beats the empty record and asks for a name; one without does not.
+  if (phase != Phase::kTitle) x.Run("xdotool type --delay 50 Paused");
+  if (phase != Phase::kTitle) x.Run("xdotool key Return");
+  AwaitRow(x, window, shot, 21, "Want to try again, push {Y}");
+  WindowScreen(x, window, shot, last_screen);
+  int status = -1;
+  const auto deadline = Clock::now() + kPatient;
+  while (status == -1 && Clock::now() < deadline) {
+    x.Run("xdotool key n");
+    status = zaphive.WaitExit(Seconds{2});
+  }
+  return status;
+}
+
+class PauseWindow : public ::testing::TestWithParam<PauseCase> {};
+
+TEST_P(PauseWindow, AMinutePausedChangesNothingAndTheGameGoesOnWhereItStopped) {
+  const PauseCase& c = GetParam();
+  TempDir dir;
+  ASSERT_EQ(CopyPictures(dir), 9);
+  const std::string recording = dir.In("game.zaprec");
+  const std::string shot = dir.In("window.png");
+  XServer x;
+  ASSERT_TRUE(x.Ok());
+  Program zaphive(&x, {kZaphive, "--record", recording}, dir.Path());
+  const std::string window = x.FindWindow("ZAPHIVE");
+  ASSERT_FALSE(window.empty()) << zaphive.Errors();
+  x.Run("timeout 60 " + kProbe + " firstframe ZAPHIVE 50");
+  // Another window to give the focus to, away from the game's.
+  std::optional<Program> clock;
+  std::string clock_window;
+  if (c.way == Way::kFocus) {
+    clock.emplace(&x, std::vector<std::string>{"/usr/bin/xclock", "-geometry", "90x90+1180+920"});
+    clock_window = x.FindWindow("xclock");
+    ASSERT_FALSE(clock_window.empty());
+    x.Run("xdotool windowfocus --sync " + window);
+  }
+  ASSERT_TRUE(DriveTo(c.phase, x, window, shot)) << zaphive.Errors();
+
+  IndexedImage before;
+  ASSERT_TRUE(WindowScreen(x, window, shot, &before));
+  // Points of the picture away from the word in its middle.
+  std::vector<std::pair<int, int>> points;
+  for (int i = 0; i < 16; ++i) points.push_back({7 + 19 * i, i % 2 ? 20 + 3 * i : 160 + 2 * i});
+  const std::vector<uint32_t> full = WindowColours(x, window, points);
+
+  if (c.way == Way::kKey) {
+    x.Run("xdotool key Pause");
+  } else {
+    x.Run("xdotool windowfocus --sync " + clock_window);
+  }
+  ASSERT_EQ(x.FindWindow("ZAPHIVE \\(paused\\)"), window) << "the title says it is paused";
+  // Dimmed once the window has drawn it; the word in white across the middle.
+  const auto dim_deadline = Clock::now() + kPatient;
+  std::vector<uint32_t> dim;
+  do {
+    dim = WindowColours(x, window, points);
+  } while (!(dim.size() == full.size() && Dimmed(full[0], dim[0]) && Dimmed(full[1], dim[1])) &&
+           Clock::now() < dim_deadline);
+  ASSERT_EQ(dim.size(), full.size());
+  for (size_t i = 0; i < full.size(); ++i) {
+    EXPECT_TRUE(Dimmed(full[i], dim[i])) << std::hex << full[i] << " shown as " << dim[i];
+  }
+  IndexedImage paused;
+  ASSERT_TRUE(WindowScreen(x, window, shot, &paused));
+  const size_t record_bytes = fs::file_size(recording);
+  const std::vector<uint8_t> record = ReadFileBytes(dir.In("BEEHIGH.SCR"));
+
+  // A minute in which nothing moves: no title running out, no bee, no sting.
+  const auto resume_at = Clock::now() + kPaused;
+  while (Clock::now() < resume_at) {
+    IndexedImage now;
+    ASSERT_TRUE(WindowScreen(x, window, shot, &now));
+    ASSERT_EQ(now.pixels, paused.pixels) << "the screen changed while paused";
+  }
+  EXPECT_EQ(fs::file_size(recording), record_bytes) << "the pause cost the recording bytes";
+  EXPECT_EQ(ReadFileBytes(dir.In("BEEHIGH.SCR")), record);
+
+  if (c.way == Way::kKey) {
+    x.Run("xdotool key Pause");
+  } else {
+    x.Run("xdotool windowfocus --sync " + window);
+  }
+  ASSERT_EQ(x.FindWindow("ZAPHIVE"), window) << "the title says it plays again";
+  if (c.phase == Phase::kPlay) {
+    // The bees fly on and the kill stays counted.
+    const auto deadline = Clock::now() + kPatient;
+    IndexedImage now;
+    do {
+      ASSERT_TRUE(WindowScreen(x, window, shot, &now));
+    } while (now.pixels == before.pixels && Clock::now() < deadline);
+    EXPECT_NE(now.pixels, before.pixels) << "the game did not go on";
+    EXPECT_TRUE(Row(now, 25).starts_with("Number of Bees killed  1")) << Row(now, 25);
+  } else {
+    // Still waiting, undimmed, as before the pause.
+    const auto deadline = Clock::now() + kPatient;
+    IndexedImage now;
+    do {
+      ASSERT_TRUE(WindowScreen(x, window, shot, &now));
+    } while (now.pixels != before.pixels && Clock::now() < deadline);
+    EXPECT_EQ(now.pixels, before.pixels);
+  }
+  IndexedImage live_last;
+  ASSERT_EQ(Finish(c.phase, x, window, shot, zaphive, &live_last), 0) << zaphive.Errors();
+  const std::vector<uint8_t> live_record = ReadFileBytes(dir.In("BEEHIGH.SCR"));
+
+  // The clock went on from the step it stopped in: no poll of the recording saw it jump by
+  // anything like the minute.
+  Recording read;
+  ASSERT_EQ(ReadRecording(recording, &read), "");
+  int64_t previous = read.header.start_clock_index, largest_step = 0;
+  for (const PollRecord& poll : read.polls) {
+    largest_step = std::max(largest_step, poll.clock_index - previous);
+    previous = poll.clock_index;
+  }
+  EXPECT_LT(largest_step, 90) << "clock steps at one poll (a minute is 1092)";
+
+  TempDir fresh;
+  ASSERT_EQ(CopyPictures(fresh), 9);
+  Program replay(
+      nullptr,
+      {kZaphive, "--replay", recording, "--headless", "--final-screen", fresh.In("final.png")},
+      fresh.Path(), {"DISPLAY="});
+  EXPECT_EQ(replay.WaitExit(kPatient), 0) << replay.Errors();
+  EXPECT_EQ(replay.Errors(), "");
+  EXPECT_EQ(ReadFileBytes(fresh.In("BEEHIGH.SCR")), live_record);
+  IndexedImage final_screen;
+  ASSERT_EQ(ReadIndexedPng(fresh.In("final.png"), &final_screen), "");
+  EXPECT_EQ(final_screen.pixels, live_last.pixels);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, PauseWindow,
+    ::testing::Values(PauseCase{"TitleByKey", Phase::kTitle, Way::kKey},
+                      PauseCase{"TitleByFocus", Phase::kTitle, Way::kFocus},
+                      PauseCase{"PlayByKey", Phase::kPlay, Way::kKey},
+                      PauseCase{"PlayByFocus", Phase::kPlay, Way::kFocus},
+                      PauseCase{"NameEntryByKey", Phase::kNameEntry, Way::kKey},
+                      PauseCase{"NameEntryByFocus", Phase::kNameEntry, Way::kFocus}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
