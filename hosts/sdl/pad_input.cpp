@@ -124,3 +124,9 @@ std::optional<PadInput::Clock::time_point> PadInput::Step(Clock::time_point now,
   pointer_.MovePointer(x, y);
   return now + kStepPeriod;
 }
+
+PadInput::Clock::duration PadInput::PumpPeriod(bool paused) const {
+  // A pad plugged in is noticed within a second; one in use is read as often as it aims.
+  if (pads_.empty() || paused) return std::chrono::seconds(1);
+  return kStepPeriod;
+}

@@ -28,6 +28,9 @@ class PadInput {
   void Handle(const SDL_Event& event, bool paused, Clock::time_point now);
   // Moves the aim by the time since the last step; returns when to step next while it moves.
   std::optional<Clock::time_point> Step(Clock::time_point now, bool paused);
+  // How often the window must look at SDL's events for the pads: SDL reads a pad, and notices
+  // one plugged in, only when its events are pumped, and nothing of it wakes the window.
+  Clock::duration PumpPeriod(bool paused) const;
 
  private:
   void Post(PadButton button, bool down, bool paused);

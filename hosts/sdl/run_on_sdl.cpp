@@ -248,6 +248,7 @@ void ShowFramesUntilTheEnd(Display& display, WindowLink& link, const WindowInput
     if (in.controls.UpdateOverlay(now)) stale = true;
     std::optional<Clock::time_point> wake =
         Earlier(Earlier(pad_step, in.controls.NextChange()), look_again);
+    wake = Earlier(wake, now + in.pads.PumpPeriod(in.controls.Paused()));
     const bool fresh = link.Frames().TakeNewer(shown.serial, &next);
     if (stale || fresh) {
       const Clock::duration wait = pacer.WaitBeforePresent(now);
