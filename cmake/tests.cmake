@@ -26,8 +26,9 @@ endif()
 function(zap_test_program name folder)
   cmake_parse_arguments(PARSE_ARGV 2 arg "" "" "LIBS")
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS tests/${folder}/*.cpp)
-  # The window tests' pattern program and the include cases are built on their own.
-  list(FILTER sources EXCLUDE REGEX "/tests/(window/pattern|self/includes)/")
+  # The window tests' pattern program, their gamepad and the include cases are built on their
+  # own.
+  list(FILTER sources EXCLUDE REGEX "/tests/(window/pattern|window/pad|self/includes)/")
   add_executable(${name}_tests ${sources})
   zap_header_root(${name}_tests tests/${folder})
   target_link_libraries(${name}_tests PRIVATE ${name}_tests_headers ${arg_LIBS} zap_test_support
@@ -73,7 +74,13 @@ add_executable(sdl_pattern tests/window/pattern/sdl_pattern.cpp)
 target_link_libraries(sdl_pattern PRIVATE zap_sdlhost)
 zap_layer_program(tools/xprobe SOURCES tools/xprobe/x_probe.cpp)
 target_link_libraries(x_probe PRIVATE PkgConfig::X11)
-add_dependencies(window_tests zaphive pictures tntpic icons sdl_pattern x_probe)
+# A gamepad plugged into the real program from outside, preloaded; built without sanitizers,
+# whose runtimes must come first in a program and cannot in a preloaded library.
+add_library(virtual_pad MODULE tests/window/pad/virtual_pad.cpp)
+target_link_libraries(virtual_pad PRIVATE PkgConfig::SDL2 ${CMAKE_DL_LIBS} Threads::Threads)
+target_compile_options(virtual_pad PRIVATE -fno-sanitize=all)
+target_link_options(virtual_pad PRIVATE -fno-sanitize=all)
+add_dependencies(window_tests zaphive pictures tntpic icons sdl_pattern x_probe virtual_pad)
 
 # The layer table holds for the whole tree, and no module of pc/ includes one that includes it
 # back.
