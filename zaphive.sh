@@ -7,9 +7,12 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 
-build_packages=(cmake ninja-build g++ pkg-config libsdl2-dev libpng-dev libfreetype-dev fonts-pc)
+build_packages=(cmake ninja-build g++ pkg-config libsdl2-dev libpng-dev libfreetype-dev fonts-pc
+  libinih-dev libwayland-dev)
+# weston and libdecor's plugin: the window tests' Wayland session and its title bar.
 test_packages=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool x11-apps imagemagick
-  desktop-file-utils appstream groff man-db dpkg-dev clang-16 libfuzzer-16-dev)
+  desktop-file-utils appstream groff man-db dpkg-dev clang-16 libfuzzer-16-dev weston
+  libdecor-0-plugin-1-cairo)
 
 install_missing() {
   local missing=()
