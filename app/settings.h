@@ -36,6 +36,9 @@ struct SettingsFile {
 // Reads the file. A missing file gives the defaults; a damaged line is ignored with one message
 // "FILE:LINE: why" in *warnings; an unreadable file gives the defaults and one message.
 SettingsFile ReadSettings(const std::string& path, std::vector<std::string>* warnings);
+// The same for a file's text already read.
+SettingsFile ParseSettings(const std::string& path, const std::string& text,
+                           std::vector<std::string>* warnings);
 
 // Keeps `now` in the file: the lines of settings that changed get their new value, settings the
 // file lacks are added, every other line stays as it was. A missing file is created with every

@@ -16,7 +16,7 @@ namespace {
 // Feeds inih one line of the file at a time, so that the line it is at is always known.
 struct LineFeed {
   const std::vector<std::string>* lines;
-  size_t next = 0;  // index of the line the next read returns
+  size_t next = 0;  // index in the file of the line the next read returns
 };
 
 // What the handler needs: the feed (for the line number) and where the results go.
@@ -121,29 +121,31 @@ SettingsFile ReadSettings(const std::string& path, std::vector<std::string>* war
     }
     return file;
   }
+  return ParseSettings(path, text, warnings);
+}
+
+SettingsFile ParseSettings(const std::string& path, const std::string& text,
+                           std::vector<std::string>* warnings) {
+  SettingsFile file;
+  file.path = path;
   file.exists = file.readable = true;
   file.lines = SplitLines(text);
   file.keys.assign(file.lines.size(), "");
   // inih goes on past a damaged line but names only the first: each further pass starts after
   // the last one named. Settings read again on a later pass are read the same.
+  std::map<size_t, std::string> reasons;
+  Parse parse{nullptr, &file, &reasons};
   size_t start = 0;
   while (start < file.lines.size()) {
-    const std::vector<std::string> rest(file.lines.begin() + start, file.lines.end());
-    LineFeed feed{&rest};
-    SettingsFile part;
-    part.settings = file.settings;
-    part.keys.assign(rest.size(), "");
-    std::map<size_t, std::string> part_reasons;
-    Parse parse{&feed, &part, &part_reasons};
+    LineFeed feed{&file.lines, start};
+    parse.feed = &feed;
     const int first_error = ini_parse_stream(ReadLine, &feed, TakeSetting, &parse);
-    file.settings = part.settings;
-    for (size_t i = 0; i < rest.size(); ++i) file.keys[start + i] = part.keys[i];
     if (first_error <= 0) break;
     const size_t index = start + static_cast<size_t>(first_error) - 1;
-    const auto reason = part_reasons.find(static_cast<size_t>(first_error) - 1);
+    const auto reason = reasons.find(index);
     warnings->push_back(
         path + ":" + std::to_string(index + 1) + ": ignored: " +
-        (reason != part_reasons.end() ? reason->second : "not a 'setting = value' line"));
+        (reason != reasons.end() ? reason->second : "not a 'setting = value' line"));
     start = index + 1;
   }
   return file;
