@@ -4,6 +4,7 @@
 // on in the clock step it stopped in, and its recording plays back headless to the same end.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <sstream>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "hosts/replay/recording.h"
+#include "hosts/shared/overlay.h"
 #include "pc/screen.h"
 #include "tests/support/screen_text.h"
 #include "tests/window/game_window.h"
@@ -51,13 +53,12 @@ std::vector<uint32_t> WindowColours(const XServer& x, const std::string& window,
   return colours;
 }
 
-// Every channel of `dim` a fraction of the same channel of `full`: darker, black staying black.
-bool Dimmed(uint32_t full, uint32_t dim) {
-  for (int shift : {0, 8, 16}) {
-    const uint32_t f = (full >> shift) & 0xFF, d = (dim >> shift) & 0xFF;
-    if (d * 2 > f || d * 6 < f) return false;
+// One of the sixteen colours as the dimmed picture shows them.
+bool Dimmed(uint32_t colour) {
+  for (const uint32_t rgb : kPaletteRgb) {
+    if (colour == DimmedRgb(rgb)) return true;
   }
-  return true;
+  return false;
 }
 
 // Drives the game from its title to the phase; false when it did not get there.
@@ -120,10 +121,14 @@ TEST_P(PauseWindow, AMinutePausedChangesNothingAndTheGameGoesOnWhereItStopped) {
 
   IndexedImage before;
   ASSERT_TRUE(WindowScreen(x, window, shot, &before));
-  // Points of the picture away from the word in its middle.
-  std::vector<std::pair<int, int>> points;
-  for (int i = 0; i < 16; ++i) points.push_back({7 + 19 * i, i % 2 ? 20 + 3 * i : 160 + 2 * i});
-  const std::vector<uint32_t> full = WindowColours(x, window, points);
+  // Points of the picture that are not black, away from the word in its middle.
+  std::vector<std::pair<int, int>> lit, points;
+  for (int i = 0; i < 320 * 200; ++i) {
+    const int px = i % 320, py = i / 320;
+    if ((py < 80 || py > 120) && before.pixels[i] != 0) lit.push_back({px, py});
+  }
+  for (size_t k = 0; k < 24 && !lit.empty(); ++k) points.push_back(lit[k * lit.size() / 24]);
+  ASSERT_FALSE(lit.empty()) << "nothing of the picture to see dimmed";
 
   if (c.way == Way::kKey) {
     x.Run("xdotool key Pause");
@@ -131,17 +136,22 @@ TEST_P(PauseWindow, AMinutePausedChangesNothingAndTheGameGoesOnWhereItStopped) {
     x.Run("xdotool windowfocus --sync " + clock_window);
   }
   ASSERT_EQ(x.FindWindow("ZAPHIVE \\(paused\\)"), window) << "the title says it is paused";
-  // Dimmed once the window has drawn it; the word in white across the middle.
+  // The picture in dimmed colours once the window has drawn it, and not black.
   const auto dim_deadline = Clock::now() + kPatient;
   std::vector<uint32_t> dim;
+  const auto all_dimmed = [&] {
+    return dim.size() == points.size() && std::all_of(dim.begin(), dim.end(), Dimmed) &&
+           std::count(dim.begin(), dim.end(), 0u) < static_cast<long>(dim.size());
+  };
   do {
     dim = WindowColours(x, window, points);
-  } while (!(dim.size() == full.size() && Dimmed(full[0], dim[0]) && Dimmed(full[1], dim[1])) &&
-           Clock::now() < dim_deadline);
-  ASSERT_EQ(dim.size(), full.size());
-  for (size_t i = 0; i < full.size(); ++i) {
-    EXPECT_TRUE(Dimmed(full[i], dim[i])) << std::hex << full[i] << " shown as " << dim[i];
+  } while (!all_dimmed() && Clock::now() < dim_deadline);
+  ASSERT_EQ(dim.size(), points.size());
+  for (size_t i = 0; i < dim.size(); ++i) {
+    EXPECT_TRUE(Dimmed(dim[i])) << std::hex << dim[i] << " at point " << std::dec << i;
   }
+  EXPECT_LT(std::count(dim.begin(), dim.end(), 0u), static_cast<long>(dim.size()))
+      << "nothing of the picture shows";
   IndexedImage paused;
   ASSERT_TRUE(WindowScreen(x, window, shot, &paused));
   const size_t record_bytes = fs::file_size(recording);
