@@ -21,6 +21,10 @@ if(ZAPHIVE_TSAN)
     "TSAN_OPTIONS=halt_on_error=1:exitcode=66:suppressions=${CMAKE_SOURCE_DIR}/tests/tsan.supp")
 endif()
 
+# A program a test starts by itself finds its settings here, never in the player's own; those the
+# window tests start through their helper get a folder each.
+set(ZAP_TEST_SETTINGS ENVIRONMENT_MODIFICATION "XDG_CONFIG_HOME=set:${CMAKE_BINARY_DIR}/test-settings")
+
 # NAME_tests from every .cpp under tests/FOLDER, labelled NAME, seeing the headers of its own
 # folder and of LIBS.
 function(zap_test_program name folder)
@@ -37,11 +41,11 @@ function(zap_test_program name folder)
     ZAP_SOURCE_DIR="${CMAKE_SOURCE_DIR}" ZAP_BINARY_DIR="${CMAKE_BINARY_DIR}")
   gtest_discover_tests(${name}_tests WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
     TEST_FILTER "-Soak*" DISCOVERY_TIMEOUT 60
-    PROPERTIES TIMEOUT 300 LABELS ${name} ${ZAP_TEST_ENVIRONMENT})
+    PROPERTIES TIMEOUT 300 LABELS ${name} ${ZAP_TEST_ENVIRONMENT} ${ZAP_TEST_SETTINGS})
   # The soaks run for as long as ZAP_SOAK asks: up to an hour and more.
   gtest_discover_tests(${name}_tests WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
     TEST_FILTER "Soak*" DISCOVERY_TIMEOUT 60
-    PROPERTIES TIMEOUT 10800 LABELS ${name} ${ZAP_TEST_ENVIRONMENT})
+    PROPERTIES TIMEOUT 10800 LABELS ${name} ${ZAP_TEST_ENVIRONMENT} ${ZAP_TEST_SETTINGS})
 endfunction()
 
 # The layers below the hosts, each on the simulated host.

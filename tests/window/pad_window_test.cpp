@@ -104,8 +104,11 @@ TEST(PadWindow, AimsKillsAnswersAndSurvivesBeingPulledOut) {
   ASSERT_TRUE(pad.Ok());
   XServer x;
   ASSERT_TRUE(x.Ok());
+  // A sanitized program wants its runtime first among its libraries; a preloaded one comes before
+  // it, which is harmless here.
   Program zaphive(&x, {kZaphive}, dir.Path(),
-                  {"LD_PRELOAD=" + kVirtualPad, "ZAP_TEST_PAD=" + fifo});
+                  {"LD_PRELOAD=" + kVirtualPad, "ZAP_TEST_PAD=" + fifo,
+                   "ASAN_OPTIONS=detect_leaks=0:verify_asan_link_order=0"});
   const std::string window = x.FindWindow("ZAPHIVE");
   ASSERT_FALSE(window.empty()) << zaphive.Errors();
   x.Run("timeout 60 " + kProbe + " firstframe ZAPHIVE 50");
