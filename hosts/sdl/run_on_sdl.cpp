@@ -221,6 +221,36 @@ void GuardDisplay(Display& display, WindowLink& link, GameThread& game) {
       });
 }
 
+// When the window must look again for the host's own sake, whatever the game does: the pads'
+// next step or pump, the volume's note going, a change of focus SDL held back.
+std::optional<Clock::time_point> HostDeadline(const WindowInputs& in, Clock::time_point now,
+                                              std::optional<Clock::time_point> look_again) {
+  const bool paused = in.controls.Paused();
+  std::optional<Clock::time_point> wake =
+      Earlier(in.pads.Step(now, paused), in.controls.NextChange());
+  return Earlier(Earlier(wake, look_again), now + in.pads.PumpPeriod(paused));
+}
+
+// Sleeps until the X server sends something, the game's thread wakes the window, or `wake`;
+// true when the X server sent something.
+bool SleepUntil(Display& display, WindowLink& link, const WindowInputs& in, int x_fd,
+                std::optional<Clock::time_point> wake, Clock::duration period, bool* stale) {
+  std::optional<Clock::duration> sleep;  // none: until something arrives
+  if (wake) sleep = std::max(*wake - Clock::now(), Clock::duration::zero());
+  if (x_fd >= 0) {
+    return !X11EventsWaiting(display.Window()) && SleepOn(x_fd, link.WindowWakeFd(), sleep);
+  }
+  // Without the connection to sleep on, look again once a refresh at the latest.
+  using Ms = std::chrono::milliseconds;
+  const Ms wait =
+      std::min(std::chrono::ceil<Ms>(sleep.value_or(period)), std::chrono::ceil<Ms>(period));
+  SDL_Event event;
+  if (SDL_WaitEventTimeout(&event, static_cast<int>(wait.count()))) {
+    HandleEvent(event, in, link, stale);
+  }
+  return false;
+}
+
 // Pumps events and shows each new frame the game publishes, paced to the display's refresh,
 // with the host's overlay over it, sleeping in between, until the game has ended.
 void ShowFramesUntilTheEnd(Display& display, WindowLink& link, const WindowInputs& in,
@@ -242,24 +272,17 @@ void ShowFramesUntilTheEnd(Display& display, WindowLink& link, const WindowInput
     while (SDL_PollEvent(&event)) HandleEvent(event, in, link, &stale);
     if (QuitSignalled()) link.RequestQuit();
     in.input.ApplyWarp();
-    auto now = Clock::now();
+    const auto now = Clock::now();
     if (look_again && now >= *look_again) look_again.reset();
-    const std::optional<Clock::time_point> pad_step = in.pads.Step(now, in.controls.Paused());
+    std::optional<Clock::time_point> wake = HostDeadline(in, now, look_again);
     if (in.controls.UpdateOverlay(now)) stale = true;
-    std::optional<Clock::time_point> wake =
-        Earlier(Earlier(pad_step, in.controls.NextChange()), look_again);
-    wake = Earlier(wake, now + in.pads.PumpPeriod(in.controls.Paused()));
     const bool fresh = link.Frames().TakeNewer(shown.serial, &next);
     if (stale || fresh) {
       const Clock::duration wait = pacer.WaitBeforePresent(now);
       if (wait == Clock::duration::zero()) {
-        bool presented;
-        if (fresh) {
-          presented = display.Show(next, stale ? nullptr : &shown);
-          std::swap(shown, next);
-        } else {
-          presented = display.Show(shown, nullptr);
-        }
+        const bool presented =
+            display.Show(fresh ? next : shown, fresh && !stale ? &shown : nullptr);
+        if (fresh) std::swap(shown, next);
         // A frame that found no free buffer is drawn whole at the next look.
         stale = !presented;
         pacer.Presented(now);
@@ -269,22 +292,8 @@ void ShowFramesUntilTheEnd(Display& display, WindowLink& link, const WindowInput
         wake = Earlier(wake, now + wait);
       }
     }
-    now = Clock::now();
-    std::optional<Clock::duration> sleep;  // none: until something arrives
-    if (wake) sleep = std::max(*wake - now, Clock::duration::zero());
-    if (x_fd >= 0) {
-      if (!X11EventsWaiting(display.Window()) && SleepOn(x_fd, link.WindowWakeFd(), sleep)) {
-        look_again = Clock::now() + std::chrono::milliseconds(250);
-      }
-    } else {
-      // Without the connection to sleep on, look again once a refresh.
-      const auto wait = std::chrono::ceil<std::chrono::milliseconds>(sleep.value_or(period));
-      if (SDL_WaitEventTimeout(
-              &event,
-              static_cast<int>(
-                  std::min(wait, std::chrono::ceil<std::chrono::milliseconds>(period)).count()))) {
-        HandleEvent(event, in, link, &stale);
-      }
+    if (SleepUntil(display, link, in, x_fd, wake, period, &stale)) {
+      look_again = Clock::now() + std::chrono::milliseconds(250);
     }
   }
 }
