@@ -94,6 +94,83 @@ int Finish(Phase phase, const XServer& x, const std::string& window, const std::
   return status;
 }
 
+// Points of the picture that are not black, away from the word in its middle.
+std::vector<std::pair<int, int>> LitPoints(const IndexedImage& screen) {
+  std::vector<std::pair<int, int>> lit, points;
+  for (int i = 0; i < 320 * 200; ++i) {
+    const int px = i % 320, py = i / 320;
+    if ((py < 80 || py > 120) && screen.pixels[i] != 0) lit.push_back({px, py});
+  }
+  for (size_t k = 0; k < 24 && !lit.empty(); ++k) points.push_back(lit[k * lit.size() / 24]);
+  return points;
+}
+
+// The picture at the points in dimmed colours once the window has drawn it, and not all black.
+void ExpectDimmed(const XServer& x, const std::string& window,
+                  const std::vector<std::pair<int, int>>& points) {
+  std::vector<uint32_t> dim;
+  const auto all_dimmed = [&] {
+    return dim.size() == points.size() && std::all_of(dim.begin(), dim.end(), Dimmed) &&
+           std::count(dim.begin(), dim.end(), 0u) < static_cast<long>(dim.size());
+  };
+  const auto deadline = Clock::now() + kPatient;
+  do {
+    dim = WindowColours(x, window, points);
+  } while (!all_dimmed() && Clock::now() < deadline);
+  ASSERT_EQ(dim.size(), points.size());
+  for (size_t i = 0; i < dim.size(); ++i) {
+    EXPECT_TRUE(Dimmed(dim[i])) << std::hex << dim[i] << " at point " << std::dec << i;
+  }
+  EXPECT_LT(std::count(dim.begin(), dim.end(), 0u), static_cast<long>(dim.size()))
+      << "nothing of the picture shows";
+}
+
+// After the pause: in play the bees fly on and the kill stays counted; elsewhere the game still
+// waits, undimmed, as before the pause.
+void ExpectGoingOn(Phase phase, const XServer& x, const std::string& window,
+                   const std::string& shot, const IndexedImage& before) {
+  const auto deadline = Clock::now() + kPatient;
+  IndexedImage now;
+  do {
+    ASSERT_TRUE(WindowScreen(x, window, shot, &now));
+  } while ((now.pixels == before.pixels) == (phase == Phase::kPlay) && Clock::now() < deadline);
+  if (phase == Phase::kPlay) {
+    EXPECT_NE(now.pixels, before.pixels) << "the game did not go on";
+    EXPECT_TRUE(Row(now, 25).starts_with("Number of Bees killed  1")) << Row(now, 25);
+  } else {
+    EXPECT_EQ(now.pixels, before.pixels);
+  }
+}
+
+// The most clock steps any one poll of the recording took in.
+int64_t LargestClockStep(const std::string& recording) {
+  Recording read;
+  EXPECT_EQ(ReadRecording(recording, &read), "");
+  int64_t previous = read.header.start_clock_index, largest = 0;
+  for (const PollRecord& poll : read.polls) {
+    largest = std::max(largest, poll.clock_index - previous);
+    previous = poll.clock_index;
+  }
+  return largest;
+}
+
+// The recording played headless in a fresh folder ends with this record and last screen.
+void ExpectReplayedTo(const std::string& recording, const std::vector<uint8_t>& record,
+                      const IndexedImage& last) {
+  TempDir fresh;
+  ASSERT_EQ(CopyPictures(fresh), 9);
+  Program replay(
+      nullptr,
+      {kZaphive, "--replay", recording, "--headless", "--final-screen", fresh.In("final.png")},
+      fresh.Path(), {"DISPLAY="});
+  EXPECT_EQ(replay.WaitExit(kPatient), 0) << replay.Errors();
+  EXPECT_EQ(replay.Errors(), "");
+  EXPECT_EQ(ReadFileBytes(fresh.In("BEEHIGH.SCR")), record);
+  IndexedImage final_screen;
+  ASSERT_EQ(ReadIndexedPng(fresh.In("final.png"), &final_screen), "");
+  EXPECT_EQ(final_screen.pixels, last.pixels);
+}
+
 class PauseWindow : public ::testing::TestWithParam<PauseCase> {};
 
 TEST_P(PauseWindow, AMinutePausedChangesNothingAndTheGameGoesOnWhereItStopped) {
@@ -117,46 +194,21 @@ TEST_P(PauseWindow, AMinutePausedChangesNothingAndTheGameGoesOnWhereItStopped) {
     ASSERT_FALSE(clock_window.empty());
     x.Run("xdotool windowfocus --sync " + window);
   }
+  const std::string pause = c.way == Way::kKey ? "key Pause" : "windowfocus --sync " + clock_window;
+  const std::string resume = c.way == Way::kKey ? "key Pause" : "windowfocus --sync " + window;
   ASSERT_TRUE(DriveTo(c.phase, x, window, shot)) << zaphive.Errors();
-
   IndexedImage before;
   ASSERT_TRUE(WindowScreen(x, window, shot, &before));
-  // Points of the picture that are not black, away from the word in its middle.
-  std::vector<std::pair<int, int>> lit, points;
-  for (int i = 0; i < 320 * 200; ++i) {
-    const int px = i % 320, py = i / 320;
-    if ((py < 80 || py > 120) && before.pixels[i] != 0) lit.push_back({px, py});
-  }
-  for (size_t k = 0; k < 24 && !lit.empty(); ++k) points.push_back(lit[k * lit.size() / 24]);
-  ASSERT_FALSE(lit.empty()) << "nothing of the picture to see dimmed";
+  const std::vector<std::pair<int, int>> points = LitPoints(before);
+  ASSERT_FALSE(points.empty()) << "nothing of the picture to see dimmed";
 
-  if (c.way == Way::kKey) {
-    x.Run("xdotool key Pause");
-  } else {
-    x.Run("xdotool windowfocus --sync " + clock_window);
-  }
+  x.Run("xdotool " + pause);
   ASSERT_EQ(x.FindWindow("ZAPHIVE \\(paused\\)"), window) << "the title says it is paused";
-  // The picture in dimmed colours once the window has drawn it, and not black.
-  const auto dim_deadline = Clock::now() + kPatient;
-  std::vector<uint32_t> dim;
-  const auto all_dimmed = [&] {
-    return dim.size() == points.size() && std::all_of(dim.begin(), dim.end(), Dimmed) &&
-           std::count(dim.begin(), dim.end(), 0u) < static_cast<long>(dim.size());
-  };
-  do {
-    dim = WindowColours(x, window, points);
-  } while (!all_dimmed() && Clock::now() < dim_deadline);
-  ASSERT_EQ(dim.size(), points.size());
-  for (size_t i = 0; i < dim.size(); ++i) {
-    EXPECT_TRUE(Dimmed(dim[i])) << std::hex << dim[i] << " at point " << std::dec << i;
-  }
-  EXPECT_LT(std::count(dim.begin(), dim.end(), 0u), static_cast<long>(dim.size()))
-      << "nothing of the picture shows";
+  ExpectDimmed(x, window, points);
   IndexedImage paused;
   ASSERT_TRUE(WindowScreen(x, window, shot, &paused));
-  const size_t record_bytes = fs::file_size(recording);
+  const size_t recorded = fs::file_size(recording);
   const std::vector<uint8_t> record = ReadFileBytes(dir.In("BEEHIGH.SCR"));
-
   // A minute in which nothing moves: no title running out, no bee, no sting.
   const auto resume_at = Clock::now() + kPaused;
   while (Clock::now() < resume_at) {
@@ -164,60 +216,18 @@ TEST_P(PauseWindow, AMinutePausedChangesNothingAndTheGameGoesOnWhereItStopped) {
     ASSERT_TRUE(WindowScreen(x, window, shot, &now));
     ASSERT_EQ(now.pixels, paused.pixels) << "the screen changed while paused";
   }
-  EXPECT_EQ(fs::file_size(recording), record_bytes) << "the pause cost the recording bytes";
+  EXPECT_EQ(fs::file_size(recording), recorded) << "the pause cost the recording bytes";
   EXPECT_EQ(ReadFileBytes(dir.In("BEEHIGH.SCR")), record);
 
-  if (c.way == Way::kKey) {
-    x.Run("xdotool key Pause");
-  } else {
-    x.Run("xdotool windowfocus --sync " + window);
-  }
+  x.Run("xdotool " + resume);
   ASSERT_EQ(x.FindWindow("ZAPHIVE"), window) << "the title says it plays again";
-  if (c.phase == Phase::kPlay) {
-    // The bees fly on and the kill stays counted.
-    const auto deadline = Clock::now() + kPatient;
-    IndexedImage now;
-    do {
-      ASSERT_TRUE(WindowScreen(x, window, shot, &now));
-    } while (now.pixels == before.pixels && Clock::now() < deadline);
-    EXPECT_NE(now.pixels, before.pixels) << "the game did not go on";
-    EXPECT_TRUE(Row(now, 25).starts_with("Number of Bees killed  1")) << Row(now, 25);
-  } else {
-    // Still waiting, undimmed, as before the pause.
-    const auto deadline = Clock::now() + kPatient;
-    IndexedImage now;
-    do {
-      ASSERT_TRUE(WindowScreen(x, window, shot, &now));
-    } while (now.pixels != before.pixels && Clock::now() < deadline);
-    EXPECT_EQ(now.pixels, before.pixels);
-  }
+  ExpectGoingOn(c.phase, x, window, shot, before);
   IndexedImage live_last;
   ASSERT_EQ(Finish(c.phase, x, window, shot, zaphive, &live_last), 0) << zaphive.Errors();
-  const std::vector<uint8_t> live_record = ReadFileBytes(dir.In("BEEHIGH.SCR"));
-
-  // The clock went on from the step it stopped in: no poll of the recording saw it jump by
-  // anything like the minute.
-  Recording read;
-  ASSERT_EQ(ReadRecording(recording, &read), "");
-  int64_t previous = read.header.start_clock_index, largest_step = 0;
-  for (const PollRecord& poll : read.polls) {
-    largest_step = std::max(largest_step, poll.clock_index - previous);
-    previous = poll.clock_index;
-  }
-  EXPECT_LT(largest_step, 90) << "clock steps at one poll (a minute is 1092)";
-
-  TempDir fresh;
-  ASSERT_EQ(CopyPictures(fresh), 9);
-  Program replay(
-      nullptr,
-      {kZaphive, "--replay", recording, "--headless", "--final-screen", fresh.In("final.png")},
-      fresh.Path(), {"DISPLAY="});
-  EXPECT_EQ(replay.WaitExit(kPatient), 0) << replay.Errors();
-  EXPECT_EQ(replay.Errors(), "");
-  EXPECT_EQ(ReadFileBytes(fresh.In("BEEHIGH.SCR")), live_record);
-  IndexedImage final_screen;
-  ASSERT_EQ(ReadIndexedPng(fresh.In("final.png"), &final_screen), "");
-  EXPECT_EQ(final_screen.pixels, live_last.pixels);
+  // The clock went on from the step it stopped in: no poll saw it jump by anything like the
+  // minute.
+  EXPECT_LT(LargestClockStep(recording), 90) << "clock steps at one poll (a minute is 1092)";
+  ExpectReplayedTo(recording, ReadFileBytes(dir.In("BEEHIGH.SCR")), live_last);
 }
 
 INSTANTIATE_TEST_SUITE_P(
