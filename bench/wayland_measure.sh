@@ -23,16 +23,17 @@ cp "$BUILD"/*.TNT "$WORK"/
 mkdir -m 700 "$WORK/runtime" "$WORK/config"
 export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=/dev/null XDG_CONFIG_HOME=$WORK/config
 
-# A private X server; prints its display.
+# A private X server, its display in the variable named $2 (not in a subshell, which would keep
+# its process from the clean-up).
 start_x() {
   local fd=$WORK/display.$1
   Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$fd" >/dev/null 2>&1 &
   PIDS+=($!)
   for _ in $(seq 100); do [ -s "$fd" ] && break; sleep 0.1; done
-  echo ":$(cat "$fd")"
+  printf -v "$2" ":%s" "$(cat "$fd")"
 }
-X11=$(start_x plain)
-NESTED=$(start_x nested)
+start_x plain X11
+start_x nested NESTED
 DISPLAY=$NESTED XDG_RUNTIME_DIR=$WORK/runtime weston --backend=x11-backend.so --use-pixman \
   --debug --no-config --idle-time=0 --width=1280 --height=1024 --socket=wayland-bench \
   >"$WORK/weston.log" 2>&1 &
