@@ -8,6 +8,8 @@
 #include "app/exit_status.h"
 #include "app/output_file.h"
 #include "app/player_folder.h"
+#include "app/run_settings.h"
+#include "app/settings.h"
 #include "game/flow/game.h"
 #include "hosts/replay/run_replay.h"
 #include "hosts/sdl/sdl_host.h"
@@ -38,6 +40,23 @@ std::string EnterInstalledFolder(const SdlRunOptions& options, std::string* scra
   return EnterPlayerFolder(folder, options.installed_pictures);
 }
 
+// The game in its window with the player's settings: read before it starts, kept when it ends.
+int PlayWithSettings(CommandLine* line) {
+  const std::string path = SettingsPath(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
+  std::vector<std::string> warnings;
+  SettingsFile file;
+  if (!path.empty()) file = ReadSettings(path, &warnings);
+  for (const std::string& warning : warnings)
+    std::fprintf(stderr, "zaphive: %s\n", warning.c_str());
+  ApplySettings(file.settings, line);
+  SdlRunChanges changes;
+  const int status = RunOnSdl(RunZaphive, line->options, &changes);
+  if (!changes.window_opened) return status;
+  const std::string problem = KeepSettings(file, SettingsAfterRun(file.settings, changes));
+  if (!problem.empty()) std::fprintf(stderr, "zaphive: settings not kept: %s\n", problem.c_str());
+  return status;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -59,7 +78,7 @@ int main(int argc, char** argv) {
   }
   const int status = line.options.headless
                          ? RunReplayHeadless(RunZaphive, line.options.replay, line.final_screen)
-                         : RunOnSdl(RunZaphive, line.options);
+                         : PlayWithSettings(&line);
   RemoveScratchFolder(scratch);
   return status;
 }

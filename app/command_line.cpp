@@ -1,5 +1,6 @@
 #include "app/command_line.h"
 
+#include <charconv>
 #include <cstdio>
 #include <filesystem>
 
@@ -28,6 +29,15 @@ CommandLine RefuseConflicts(CommandLine line) {
   return line;
 }
 
+bool ReadVolume(const std::string& text, int* volume) {
+  int value = -1;
+  const char* end = text.data() + text.size();
+  const auto [stop, error] = std::from_chars(text.data(), end, value);
+  if (error != std::errc() || stop != end || value < 0 || value > 100) return false;
+  *volume = value;
+  return true;
+}
+
 }  // namespace
 
 CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
@@ -45,12 +55,19 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     } else if (a == "--version") {
       line.action = CommandLine::Action::Version;
       return line;
-    } else if (a == "--fullscreen") {
-      line.options.fullscreen = true;
-    } else if (a == "--window") {
-      line.options.fullscreen = false;
-    } else if (a == "--nosound") {
-      line.options.sound = false;
+    } else if (a == "--fullscreen" || a == "--window") {
+      line.options.fullscreen = a == "--fullscreen";
+      line.given.fullscreen = true;
+    } else if (a == "--nosound" || a == "--sound") {
+      line.options.sound = a == "--sound";
+      line.given.sound = true;
+    } else if (a == "--volume" || a.starts_with("--volume=")) {
+      if (a == "--volume" && i + 1 == arguments.size())
+        return fail("option '--volume' needs 0..100");
+      if (!ReadVolume(a == "--volume" ? arguments[++i] : a.substr(9), &line.options.volume)) {
+        return fail("option '--volume' takes a whole number from 0 to 100");
+      }
+      line.given.volume = true;
     } else if (a == "--record" || a == "--replay" || a == "--final-screen") {
       if (i + 1 == arguments.size()) return fail("option '" + a + "' needs a file");
       std::string& file = a == "--record"   ? line.options.record
@@ -91,6 +108,8 @@ std::string UsageText() {
          "  --fullscreen   start in full screen\n"
          "  --window       start in a window (the default)\n"
          "  --nosound      play without opening a sound device\n"
+         "  --sound        play with sound, whatever the settings say\n"
+         "  --volume N     the speaker's volume, 0 to 100 (0 opens no sound device)\n"
          "  --record FILE  write a recording of the game to FILE\n"
          "  --replay FILE  play the recording FILE in the window\n"
          "  --headless     with --replay: no window, no sound, as fast as it goes\n"
@@ -98,7 +117,11 @@ std::string UsageText() {
          "  --help         show this help and exit\n"
          "  --version      show the version and exit\n"
          "\n"
-         "Alt+Enter or F11 switches between a window and full screen while playing.\n"
+         "Alt+Enter or F11 switches between a window and full screen while playing;\n"
+         "Pause pauses and resumes; Ctrl+minus and Ctrl+plus set the volume.\n"
+         "Settings are kept in $XDG_CONFIG_HOME/zaphive/zaphive.conf\n"
+         "(~/.config/zaphive/zaphive.conf when XDG_CONFIG_HOME is not set);\n"
+         "an option given here wins over the file for that run.\n"
          "Run directly, the program reads its pictures and BEEHIGH.SCR in the current folder;\n"
          "the installed zaphive command plays in $XDG_DATA_HOME/zaphive.\n";
 }

@@ -26,6 +26,8 @@ export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=/dev/null
 WORK=$(mktemp -d)
 trap 'rm -rf "$WORK"' EXIT
 cp "$BUILD"/*.TNT "$WORK"/
+# The programs' settings stay with the measurement, not in the player's own file.
+export XDG_CONFIG_HOME=$WORK/config
 XPID=$(pgrep -x Xvfb -a | awk -v d="${DISPLAY}" '$0 ~ " " d "( |$)" {print $1; exit}')
 
 # Nanoseconds on a processor of every thread of PID so far.

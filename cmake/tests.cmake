@@ -21,13 +21,18 @@ if(ZAPHIVE_TSAN)
     "TSAN_OPTIONS=halt_on_error=1:exitcode=66:suppressions=${CMAKE_SOURCE_DIR}/tests/tsan.supp")
 endif()
 
+# A program a test starts by itself finds its settings here, never in the player's own; those the
+# window tests start through their helper get a folder each.
+set(ZAP_TEST_SETTINGS ENVIRONMENT_MODIFICATION "XDG_CONFIG_HOME=set:${CMAKE_BINARY_DIR}/test-settings")
+
 # NAME_tests from every .cpp under tests/FOLDER, labelled NAME, seeing the headers of its own
 # folder and of LIBS.
 function(zap_test_program name folder)
   cmake_parse_arguments(PARSE_ARGV 2 arg "" "" "LIBS")
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS tests/${folder}/*.cpp)
-  # The window tests' pattern program and the include cases are built on their own.
-  list(FILTER sources EXCLUDE REGEX "/tests/(window/pattern|self/includes)/")
+  # The window tests' pattern program, their gamepad and the include cases are built on their
+  # own.
+  list(FILTER sources EXCLUDE REGEX "/tests/(window/pattern|window/pad|self/includes)/")
   add_executable(${name}_tests ${sources})
   zap_header_root(${name}_tests tests/${folder})
   target_link_libraries(${name}_tests PRIVATE ${name}_tests_headers ${arg_LIBS} zap_test_support
@@ -36,11 +41,11 @@ function(zap_test_program name folder)
     ZAP_SOURCE_DIR="${CMAKE_SOURCE_DIR}" ZAP_BINARY_DIR="${CMAKE_BINARY_DIR}")
   gtest_discover_tests(${name}_tests WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
     TEST_FILTER "-Soak*" DISCOVERY_TIMEOUT 60
-    PROPERTIES TIMEOUT 300 LABELS ${name} ${ZAP_TEST_ENVIRONMENT})
+    PROPERTIES TIMEOUT 300 LABELS ${name} ${ZAP_TEST_ENVIRONMENT} ${ZAP_TEST_SETTINGS})
   # The soaks run for as long as ZAP_SOAK asks: up to an hour and more.
   gtest_discover_tests(${name}_tests WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
     TEST_FILTER "Soak*" DISCOVERY_TIMEOUT 60
-    PROPERTIES TIMEOUT 10800 LABELS ${name} ${ZAP_TEST_ENVIRONMENT})
+    PROPERTIES TIMEOUT 10800 LABELS ${name} ${ZAP_TEST_ENVIRONMENT} ${ZAP_TEST_SETTINGS})
 endfunction()
 
 # The layers below the hosts, each on the simulated host.
@@ -54,7 +59,7 @@ zap_test_program(sim hosts/sim LIBS zap_simhost)
 zap_test_program(host_shared hosts/shared LIBS zap_host_shared)
 zap_test_program(sdl hosts/sdl LIBS zap_sdlhost)
 # The real program end to end: in its window under a private X server, and installed.
-zap_test_program(window window LIBS zap_game_shared zap_png)
+zap_test_program(window window LIBS zap_game_shared zap_png zap_replay zap_host_shared)
 zap_test_program(desktop desktop LIBS zap_png zap_game zap_simhost)
 # The project's tools and its test machinery.
 zap_test_program(tools tools LIBS zap_png)
@@ -71,10 +76,16 @@ add_dependencies(desktop_tests zaphive pictures tntpic icons)
 # The X probe, the window tests' and the measuring script's X client.
 zap_layer_program(tools/xprobe SOURCES tools/xprobe/x_probe.cpp)
 target_link_libraries(x_probe PRIVATE PkgConfig::X11)
-# The window tests' own program, a known screen on the real host, and what they run.
+# The window tests' own programs: a known screen on the real host, and a gamepad plugged into
+# the real program from outside, preloaded; built without sanitizers, whose runtimes must come
+# first in a program and cannot in a preloaded library.
 add_executable(sdl_pattern tests/window/pattern/sdl_pattern.cpp)
 target_link_libraries(sdl_pattern PRIVATE zap_sdlhost)
-add_dependencies(window_tests zaphive pictures tntpic icons sdl_pattern x_probe)
+add_library(virtual_pad MODULE tests/window/pad/virtual_pad.cpp)
+target_link_libraries(virtual_pad PRIVATE PkgConfig::SDL2 ${CMAKE_DL_LIBS} Threads::Threads)
+target_compile_options(virtual_pad PRIVATE -fno-sanitize=all)
+target_link_options(virtual_pad PRIVATE -fno-sanitize=all)
+add_dependencies(window_tests zaphive pictures tntpic icons sdl_pattern x_probe virtual_pad)
 
 # The layer table holds for the whole tree, and no module of pc/ includes one that includes it
 # back.

@@ -34,7 +34,8 @@ add_custom_command(
 add_compile_options(-fexceptions -Os)
 add_link_options(-fexceptions -Os)
 
-zap_layer_library(app)
+# The page keeps no settings file: the browser keeps nothing but the record.
+zap_layer_library(app EXCLUDE settings.cpp settings_read.cpp settings_keep.cpp run_settings.cpp)
 zap_layer_library(pc EXTRA_SOURCES ${FONT_TABLE})
 zap_layer_library(game/shared)
 zap_layer_library(game/player)

@@ -2,6 +2,7 @@
 #include "pc/keyboard_queue.h"
 
 #include "pc/host_attachment.h"
+#include "pc/input_asked.h"
 
 void KeyboardQueue::Reset() {
   head_ = 0;
@@ -47,6 +48,7 @@ KeyboardQueue& Keyboard() {
 }
 
 bool ReadKeystroke(Keystroke* key) {
+  NoteInputAsked(InputAsked::kKeystroke);
   CurrentHost().Poll();
   return Keyboard().Take(key);
 }

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "pc/host_attachment.h"
+#include "pc/input_asked.h"
 
 namespace {
 
@@ -72,6 +73,7 @@ MouseDriver& Mouse() {
 }
 
 void MouseCall(int16_t& ax, int16_t& bx, int16_t& cx, int16_t& dx) {
+  if (ax >= 3 && ax <= 5) NoteInputAsked(InputAsked::kPointer);
   switch (ax) {
     case 3:
       Mouse().Status(&bx, &cx, &dx);

@@ -1,6 +1,7 @@
 #include "pc/power_on.h"
 
 #include "pc/host_attachment.h"
+#include "pc/input_asked.h"
 #include "pc/keyboard_queue.h"
 #include "pc/mouse_driver.h"
 #include "pc/pictures_internal.h"
@@ -17,5 +18,6 @@ void StartPc(Host& host) {
   Keyboard().Reset();
   Mouse().Reset();
   Tones().Reset();
+  ResetInputAsked();
   RandomState = kRandomStartState;
 }

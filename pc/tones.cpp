@@ -7,6 +7,7 @@
 #include "pc/clock.h"
 #include "pc/fatal.h"
 #include "pc/host_attachment.h"
+#include "pc/input_asked.h"
 #include "pc/keyboard_queue.h"
 
 namespace {
@@ -141,6 +142,7 @@ void SleepSeconds(int32_t n) {
   const bool limited = n >= 1 && n <= 131071;
   const int64_t limit = limited ? 18 * int64_t{n} + n / 5 + (n % 5 >= 3 ? 1 : 0) : 0;
   const uint32_t downs = Keyboard().KeyDownCount();
+  NoteInputAsked(InputAsked::kKeyDown);
   const int64_t start = ClockTicksNow();
   for (;;) {
     const int64_t now = ClockTicksNow();

@@ -40,6 +40,12 @@ WindowSize LargestDisplay() {
   return largest;
 }
 
+// The window's first size: the one chosen, within the desktop, or the default that fits it.
+WindowSize StartingSize(const WindowChoice& choice, const SDL_Rect& desktop) {
+  if (choice.w <= 0 || choice.h <= 0) return DefaultWindowSize(desktop.w, desktop.h);
+  return BoundedWindowSize(choice.w, choice.h, {desktop.w, desktop.h});
+}
+
 }  // namespace
 
 // Runs before the renderer hears of a new size (it was registered first), so a window grown
@@ -60,12 +66,14 @@ int Display::KeepWithinBounds(void* self, SDL_Event* event) {
   return 1;
 }
 
-std::unique_ptr<Display> Display::Open(std::string* error, bool fullscreen) {
+std::unique_ptr<Display> Display::Open(std::string* error, bool fullscreen,
+                                       const WindowChoice& choice) {
   std::unique_ptr<Display> display(new Display());
   SDL_Rect desktop = {0, 0, 0, 0};
   if (SDL_GetDisplayUsableBounds(0, &desktop) != 0) desktop = {0, 0, 0, 0};
-  const WindowSize size = DefaultWindowSize(desktop.w, desktop.h);
+  const WindowSize size = StartingSize(choice, desktop);
   display->largest_ = LargestDisplay();
+  display->smooth_ = choice.smooth;
   const bool renderer_named = SDL_getenv("SDL_RENDER_DRIVER") != nullptr;
   // Otherwise SDL backs the window's surface with a hidden GL framebuffer, on the processor
   // where there is no GPU.
@@ -82,8 +90,11 @@ std::unique_ptr<Display> Display::Open(std::string* error, bool fullscreen) {
   display->watching_ = true;
   bool on_surface = false;
   if (!renderer_named) {
-    const SDL_Surface* surface = SDL_GetWindowSurface(display->window_);
-    on_surface = surface != nullptr && surface->format->BytesPerPixel == 4;
+    display->wayland_ = WaylandBuffers::Open(display->window_);
+    const SDL_Surface* surface =
+        display->wayland_ != nullptr ? nullptr : SDL_GetWindowSurface(display->window_);
+    on_surface =
+        display->wayland_ != nullptr || (surface != nullptr && surface->format->BytesPerPixel == 4);
   }
   if (!on_surface && !display->OpenRenderer(error)) return nullptr;
   if (display->largest_.w > 0 && display->largest_.h > 0) {
@@ -127,6 +138,8 @@ bool Display::OpenRenderer(std::string* error) {
 
 Display::~Display() {
   if (watching_) SDL_DelEventWatch(KeepWithinBounds, this);
+  if (stage_ != nullptr) SDL_FreeSurface(stage_);
+  wayland_.reset();
   if (sharp_ != nullptr) SDL_DestroyTexture(sharp_);
   if (screen_ != nullptr) SDL_DestroyTexture(screen_);
   if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
@@ -160,42 +173,83 @@ bool Display::Prepare(int width, int height, int scaled_w, int scaled_h) {
   return true;
 }
 
-void Display::Show(const Frame& frame, const Frame* shown) {
+bool Display::Show(const Frame& frame, const Frame* shown) {
+  // An overlay is drawn over a whole picture, and one that goes leaves a whole one behind.
+  const bool overlay = !overlay_.Empty();
+  if (overlay || overlay_shown_) shown = nullptr;
+  overlay_shown_ = overlay;
   if (renderer_ != nullptr) {
     ShowOnRenderer(frame);
-  } else {
-    ShowOnSurface(frame, shown);
+    return true;
   }
+  return ShowOnSurface(frame, shown);
 }
 
-void Display::ShowOnSurface(const Frame& frame, const Frame* shown) {
-  SDL_Surface* surface = SDL_GetWindowSurface(window_);
-  if (surface == nullptr || surface->format->BytesPerPixel != 4) return;
+bool Display::ShowOnSurface(const Frame& frame, const Frame* shown) {
+  SDL_Surface* surface = nullptr;
+  if (wayland_ != nullptr) {
+    int w = 0, h = 0;
+    SDL_GetWindowSizeInPixels(window_, &w, &h);
+    bool holds_last = false;
+    surface = wayland_->Begin(w, h, &holds_last);
+    if (surface == nullptr) return false;
+    if (!holds_last) shown = nullptr;
+  } else {
+    surface = SDL_GetWindowSurface(window_);
+  }
+  if (surface == nullptr || surface->format->BytesPerPixel != 4) return true;
+  if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return true;
+  std::vector<SDL_Rect> rects;
+  bool whole = false;
+  DrawOnPixels(surface, frame, shown, &rects, &whole);
+  if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+  if (wayland_ != nullptr) {
+    if (whole || !rects.empty()) {
+      wayland_->Present(rects.data(), whole ? 0 : static_cast<int>(rects.size()));
+    }
+  } else if (whole) {
+    SDL_UpdateWindowSurface(window_);
+  } else if (!rects.empty()) {
+    SDL_UpdateWindowSurfaceRects(window_, rects.data(), static_cast<int>(rects.size()));
+  }
+  return true;
+}
+
+void Display::ConfigureScaler(SDL_Surface* surface, const Frame& frame, const PixelRect& box) {
+  uint32_t palette[16];
+  for (int i = 0; i < 16; ++i) {
+    const uint32_t rgb = overlay_.dim ? DimmedRgb(kPaletteRgb[i]) : kPaletteRgb[i];
+    palette[i] = SDL_MapRGB(surface->format, rgb >> 16, (rgb >> 8) & 0xFF, rgb & 0xFF);
+  }
+  scaler_.Configure(frame.width, frame.height, surface->w, surface->h, box, palette,
+                    SDL_MapRGB(surface->format, 0, 0, 0));
+  surface_ = surface;
+  surface_w_ = surface->w, surface_h_ = surface->h;
+  scaled_screen_w_ = frame.width, scaled_screen_h_ = frame.height;
+  scaled_dim_ = overlay_.dim;
+}
+
+void Display::DrawOnPixels(SDL_Surface* surface, const Frame& frame, const Frame* shown,
+                           std::vector<SDL_Rect>* rects, bool* whole) {
   const bool graphics = frame.mode != ScreenMode::Text && frame.width > 0 && frame.height > 0;
   const Letterbox fit = FitLetterbox(surface->w, surface->h, frame.width, frame.height);
-  bool whole = shown == nullptr || shown->mode != frame.mode || shown->width != frame.width ||
-               shown->height != frame.height;
+  *whole = shown == nullptr || shown->mode != frame.mode || shown->width != frame.width ||
+           shown->height != frame.height;
   if (surface != surface_ || surface->w != surface_w_ || surface->h != surface_h_ ||
       scaled_screen_w_ != frame.width || scaled_screen_h_ != frame.height ||
-      scaler_.Box() != fit.box) {
-    uint32_t palette[16];
-    for (int i = 0; i < 16; ++i) {
-      const uint32_t rgb = kPaletteRgb[i];
-      palette[i] = SDL_MapRGB(surface->format, rgb >> 16, (rgb >> 8) & 0xFF, rgb & 0xFF);
-    }
-    scaler_.Configure(frame.width, frame.height, surface->w, surface->h, fit.box, palette,
-                      SDL_MapRGB(surface->format, 0, 0, 0));
-    surface_ = surface;
-    surface_w_ = surface->w, surface_h_ = surface->h;
-    scaled_screen_w_ = frame.width, scaled_screen_h_ = frame.height;
-    whole = true;
+      scaler_.Box() != fit.box || scaled_dim_ != overlay_.dim) {
+    ConfigureScaler(surface, frame, fit.box);
+    *whole = true;
   }
-  if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
-  std::vector<SDL_Rect> rects;
+  const bool stretch = smooth_ && (fit.box.w != frame.width * fit.scale_x ||
+                                   fit.box.h != frame.height * fit.scale_y);
   if (!graphics || fit.box.w <= 0) {
     SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
-    whole = true;
-  } else if (whole) {
+    *whole = true;
+  } else if (stretch) {
+    DrawSmoothly(surface, frame, fit);
+    *whole = true;
+  } else if (*whole) {
     scaler_.DrawBars(surface->pixels, surface->pitch);
     scaler_.DrawRows(frame.pixels.data(), 0, frame.height, surface->pixels, surface->pitch);
   } else {
@@ -214,17 +268,49 @@ void Display::ShowOnSurface(const Frame& frame, const Frame* shown) {
       }
       const RowSpan span = scaler_.DrawRows(now, y, end, surface->pixels, surface->pitch);
       if (span.last > span.first) {
-        rects.push_back({fit.box.x, span.first, fit.box.w, span.last - span.first});
+        rects->push_back({fit.box.x, span.first, fit.box.w, span.last - span.first});
       }
       y = end;
     }
   }
-  if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
-  if (whole) {
-    SDL_UpdateWindowSurface(window_);
-  } else if (!rects.empty()) {
-    SDL_UpdateWindowSurfaceRects(window_, rects.data(), static_cast<int>(rects.size()));
+  if (graphics && !overlay_.Empty()) DrawOverlayOnPixels(surface, fit.box);
+  if (!graphics && !overlay_.Empty()) {
+    DrawOverlayOnPixels(surface, FitLetterbox(surface->w, surface->h, 4, 3).box);
   }
+}
+
+// The whole multiple drawn sharp into a stage of its own, then stretched into the box.
+void Display::DrawSmoothly(SDL_Surface* surface, const Frame& frame, const Letterbox& fit) {
+  const int stage_w = frame.width * fit.scale_x, stage_h = frame.height * fit.scale_y;
+  if (stage_ == nullptr || stage_->w != stage_w || stage_->h != stage_h ||
+      stage_->format->format != surface->format->format) {
+    if (stage_ != nullptr) SDL_FreeSurface(stage_);
+    stage_ = SDL_CreateRGBSurfaceWithFormat(0, stage_w, stage_h, 32, surface->format->format);
+    if (stage_ == nullptr) return;
+  }
+  uint32_t palette[16];
+  for (int i = 0; i < 16; ++i) {
+    const uint32_t rgb = overlay_.dim ? DimmedRgb(kPaletteRgb[i]) : kPaletteRgb[i];
+    palette[i] = SDL_MapRGB(stage_->format, rgb >> 16, (rgb >> 8) & 0xFF, rgb & 0xFF);
+  }
+  stage_scaler_.Configure(frame.width, frame.height, stage_w, stage_h, {0, 0, stage_w, stage_h},
+                          palette, SDL_MapRGB(stage_->format, 0, 0, 0));
+  stage_scaler_.DrawRows(frame.pixels.data(), 0, frame.height, stage_->pixels, stage_->pitch);
+  scaler_.DrawBars(surface->pixels, surface->pitch);
+  SDL_Rect box = {fit.box.x, fit.box.y, fit.box.w, fit.box.h};
+  SDL_SoftStretchLinear(stage_, nullptr, surface, &box);
+}
+
+void Display::DrawOverlayOnPixels(SDL_Surface* surface, const PixelRect& box) {
+  const OverlayRects rects = LayOutOverlay(overlay_, box);
+  const auto fill = [surface](const std::vector<PixelRect>& list, Uint32 colour) {
+    std::vector<SDL_Rect> sdl;
+    sdl.reserve(list.size());
+    for (const PixelRect& r : list) sdl.push_back({r.x, r.y, r.w, r.h});
+    SDL_FillRects(surface, sdl.data(), static_cast<int>(sdl.size()), colour);
+  };
+  fill(rects.shadow, SDL_MapRGB(surface->format, 0, 0, 0));
+  fill(rects.light, SDL_MapRGB(surface->format, 255, 255, 255));
 }
 
 void Display::ShowOnRenderer(const Frame& frame) {
@@ -257,7 +343,28 @@ void Display::ShowOnRenderer(const Frame& frame) {
       SDL_RenderCopy(renderer_, screen_, nullptr, &box);
     }
   }
+  if (!overlay_.Empty())
+    DrawOverlayOnRenderer(graphics ? fit.box : FitLetterbox(drawable_w, drawable_h, 4, 3).box);
   SDL_RenderPresent(renderer_);
+}
+
+void Display::DrawOverlayOnRenderer(const PixelRect& box) {
+  if (overlay_.dim) {
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 160);
+    const SDL_Rect all = {box.x, box.y, box.w, box.h};
+    SDL_RenderFillRect(renderer_, &all);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+  }
+  const OverlayRects rects = LayOutOverlay(overlay_, box);
+  const auto fill = [this](const std::vector<PixelRect>& list, Uint8 level) {
+    std::vector<SDL_Rect> sdl;
+    for (const PixelRect& r : list) sdl.push_back({r.x, r.y, r.w, r.h});
+    SDL_SetRenderDrawColor(renderer_, level, level, level, 255);
+    SDL_RenderFillRects(renderer_, sdl.data(), static_cast<int>(sdl.size()));
+  };
+  fill(rects.shadow, 0);
+  fill(rects.light, 255);
 }
 
 void Display::ToggleFullscreen() {
@@ -285,6 +392,17 @@ void Display::MatchWindowToSdl() {
     if (index < 0 || SDL_GetDisplayBounds(index, &place) != 0) return;
   }
   if (place.w > 0 && place.h > 0) X11MoveResize(window_, place.x, place.y, place.w, place.h);
+}
+
+bool Display::Fullscreen() const {
+  return SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+}
+
+WindowSize Display::WindowedSize() const {
+  if (Fullscreen()) return {windowed_.w, windowed_.h};
+  int w = 0, h = 0;
+  SDL_GetWindowSize(window_, &w, &h);
+  return {w, h};
 }
 
 bool Display::HasFocus() const {

@@ -1,6 +1,8 @@
 // The window and what it shows: the emulated screen through the RGBI palette at 4:3, letter-boxed
-// in black. Where the window has a surface of its own in memory (X11), the program draws into it
-// itself in one pass, only the rows that changed, and no GL is loaded; elsewhere, or when
+// in black, and the host's overlay over it. Where the window has pixels of its own in memory
+// (SDL's window surface on X11, shared memory on Wayland), the program draws into them itself in
+// one pass, only the rows that changed, and no GL is loaded: sharp, each screen pixel a block of
+// window pixels, or smooth, the whole multiple stretched the rest of the way. Elsewhere, or when
 // SDL_RENDER_DRIVER names a renderer, SDL's renderer enlarges sharply by whole multiples and
 // stretches smoothly the rest of the way.
 #pragma once
@@ -9,25 +11,42 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "hosts/sdl/frame_exchange.h"
+#include "hosts/sdl/wayland_buffers.h"
 #include "hosts/shared/letterbox.h"
+#include "hosts/shared/overlay.h"
 #include "hosts/shared/pointer_mapping.h"
 #include "hosts/shared/scaler.h"
+
+// How the window starts besides full screen: its size (0 x 0: one that fits the desktop) and
+// whether the picture is enlarged smoothly.
+struct WindowChoice {
+  int w = 0, h = 0;
+  bool smooth = false;
+};
 
 class Display {
  public:
   // Creates the window "ZAPHIVE", in full screen if asked; null with the reason in *error when
   // there is no display.
-  static std::unique_ptr<Display> Open(std::string* error, bool fullscreen = false);
+  static std::unique_ptr<Display> Open(std::string* error, bool fullscreen = false,
+                                       const WindowChoice& choice = {});
   ~Display();
   Display(const Display&) = delete;
   Display& operator=(const Display&) = delete;
 
-  // Draws the frame (black in text mode) and presents it. `shown`, when not null, is what the
-  // window shows now: only the rows that differ from it are drawn again.
-  void Show(const Frame& frame, const Frame* shown = nullptr);
+  // Draws the frame (black in text mode) and the overlay, and presents them. `shown`, when not
+  // null, is what the window shows now: only the rows that differ from it are drawn again. False
+  // when nothing could be presented yet (every buffer still with the compositor): try again.
+  bool Show(const Frame& frame, const Frame* shown = nullptr);
   void ToggleFullscreen();
+  // What is drawn over the picture from the next Show on.
+  void SetOverlay(const Overlay& overlay) { overlay_ = overlay; }
+  bool Fullscreen() const;
+  // The window's size when it is not in full screen.
+  WindowSize WindowedSize() const;
 
   SDL_Window* Window() const { return window_; }
   bool HasFocus() const;
@@ -45,7 +64,15 @@ class Display {
   // Notes the window's place before it goes full screen, for the way back.
   void KeepWindowedPlace();
   void ShowOnRenderer(const Frame& frame);
-  void ShowOnSurface(const Frame& frame, const Frame* shown);
+  void DrawOverlayOnRenderer(const PixelRect& box);
+  bool ShowOnSurface(const Frame& frame, const Frame* shown);
+  // Draws the frame into the pixels of `surface`; the rectangles changed go to *rects, or
+  // *whole says all of it did.
+  void DrawOnPixels(SDL_Surface* surface, const Frame& frame, const Frame* shown,
+                    std::vector<SDL_Rect>* rects, bool* whole);
+  void ConfigureScaler(SDL_Surface* surface, const Frame& frame, const PixelRect& box);
+  void DrawSmoothly(SDL_Surface* surface, const Frame& frame, const Letterbox& fit);
+  void DrawOverlayOnPixels(SDL_Surface* surface, const PixelRect& box);
   void DrawableSize(int* w, int* h) const;
   bool OpenRenderer(std::string* error);
 
@@ -55,6 +82,13 @@ class Display {
   SDL_Surface* surface_ = nullptr;  // the one the scaler was set up for, and its size
   int surface_w_ = 0, surface_h_ = 0;
   int scaled_screen_w_ = 0, scaled_screen_h_ = 0;
+  bool scaled_dim_ = false;                  // the scaler's palette is the dimmed one
+  std::unique_ptr<WaylandBuffers> wayland_;  // the window's pixels on Wayland
+  bool smooth_ = false;
+  SDL_Surface* stage_ = nullptr;  // smooth: the whole multiple, before it is stretched
+  Scaler stage_scaler_;
+  Overlay overlay_;
+  bool overlay_shown_ = false;     // the window shows an overlay that must be drawn over
   SDL_Texture* screen_ = nullptr;  // the emulated screen, one texel a pixel
   SDL_Texture* sharp_ = nullptr;   // the screen after the whole-multiple enlargement
   int screen_w_ = 0, screen_h_ = 0;

@@ -1,7 +1,14 @@
 #include "hosts/sdl/input_router.h"
 
+#include <cstring>
+
 #include "hosts/sdl/key_translation.h"
 #include "hosts/shared/cp437.h"
+
+InputRouter::InputRouter(Display& display, WindowLink& link) : display_(display), link_(link) {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  can_warp_ = driver == nullptr || std::strcmp(driver, "wayland") != 0;
+}
 
 void InputRouter::PostAt(HostEvent event, int window_x, int window_y) {
   WindowInput input;
@@ -11,6 +18,7 @@ void InputRouter::PostAt(HostEvent event, int window_x, int window_y) {
     if (event.kind == HostEvent::Kind::kPointer) return;
   } else {
     warped_to_.reset();
+    pointer_ = {window_x, window_y};
     input.at_point = true;
     input.window_x = window_x;
     input.window_y = window_y;
@@ -66,9 +74,37 @@ void InputRouter::Handle(const SDL_Event& event) {
 
 void InputRouter::ApplyWarp() {
   const std::optional<PointerWarp> warp = link_.TakeWarp();
-  if (!warp || !display_.HasFocus()) return;
+  if (!warp) return;
   const WindowPoint p =
       DriverToWindow(warp->x, warp->y, display_.PictureBox(), warp->max_x, warp->max_y);
+  pointer_ = {p.x, p.y};
+  if (!can_warp_ || !display_.HasFocus()) return;
+  warped_to_ = p;
+  SDL_WarpMouseInWindow(display_.Window(), p.x, p.y);
+}
+
+void InputRouter::PointerPlace(double* x, double* y) const {
+  if (pointer_) {
+    *x = pointer_->first;
+    *y = pointer_->second;
+    return;
+  }
+  const WindowBox box = display_.PictureBox();
+  *x = box.x + box.w / 2;
+  *y = box.y + box.h / 2;
+}
+
+void InputRouter::MovePointer(double x, double y) {
+  pointer_ = {x, y};
+  WindowInput input;
+  input.at_point = true;
+  input.window_x = x;
+  input.window_y = y;
+  input.box = display_.PictureBox();
+  link_.Post(input);
+  if (!can_warp_ || !display_.HasFocus()) return;
+  // The host pointer follows, so that the mouse goes on from the same place; its echo is ours.
+  const WindowPoint p = {static_cast<int>(x), static_cast<int>(y)};
   warped_to_ = p;
   SDL_WarpMouseInWindow(display_.Window(), p.x, p.y);
 }

@@ -5,18 +5,27 @@
 #include <SDL.h>
 
 #include <optional>
+#include <utility>
 
 #include "hosts/sdl/display.h"
 #include "hosts/sdl/window_link.h"
 
 class InputRouter {
  public:
-  InputRouter(Display& display, WindowLink& link) : display_(display), link_(link) {}
+  InputRouter(Display& display, WindowLink& link);
 
   // Handles one event; the window's own keys (fullscreen) stay here.
   void Handle(const SDL_Event& event);
-  // Moves the host pointer where the game put the driver's, when the window has the focus.
+  // Moves the host pointer where the game put the driver's, when the window has the focus and
+  // pointers can be warped (not on Wayland, where SDL 2.26 would lock the pointer instead).
   void ApplyWarp();
+
+  // Where the pointer is for the game, in window coordinates, as last moved or warped; the
+  // picture's centre before anything moved it.
+  void PointerPlace(double* x, double* y) const;
+  // Moves the pointer for the game to (x, y) in window coordinates (a gamepad's aim), and the
+  // host pointer with it where it can be.
+  void MovePointer(double x, double y);
 
  private:
   // Posts the event with the pointer's place; false for the echo of our own warp.
@@ -29,4 +38,6 @@ class InputRouter {
   std::optional<WindowPoint> warped_to_;
   // A key-down event came since the last text, which is then that key's text.
   bool key_went_down_ = false;
+  std::optional<std::pair<double, double>> pointer_;  // for the game, in window coordinates
+  bool can_warp_;
 };

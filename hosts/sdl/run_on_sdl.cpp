@@ -20,6 +20,8 @@
 #include "app/output_file.h"
 #include "hosts/sdl/display.h"
 #include "hosts/sdl/input_router.h"
+#include "hosts/sdl/pad_input.h"
+#include "hosts/sdl/player_controls.h"
 #include "hosts/sdl/present_pacer.h"
 #include "hosts/sdl/sdl_host.h"
 #include "hosts/sdl/speaker.h"
@@ -75,21 +77,48 @@ void ReportReplayEnd(Host& host) {
   }
 }
 
-void HandleEvent(const SDL_Event& event, InputRouter& input, WindowLink& link, bool* stale) {
-  if (event.type == SDL_QUIT) link.RequestQuit();
-  if (event.type == SDL_WINDOWEVENT) *stale = true;
-  input.Handle(event);
+// What the window thread takes input with: the mouse and keys for the game, the gamepads, and
+// the player's own keys for the host.
+struct WindowInputs {
+  InputRouter& input;
+  PlayerControls& controls;
+  PadInput& pads;
+};
+
+// Paused, nothing reaches the game but the release of what was held before, so that nothing
+// stays held after it resumes.
+bool LetThroughWhilePaused(const SDL_Event& event) {
+  return event.type == SDL_MOUSEBUTTONUP;
 }
 
-// Sleeps until the X server sends something, the game's thread wakes the window, or `limit`.
-void SleepOn(int x_fd, int wake_fd, std::optional<Clock::duration> limit) {
+void HandleEvent(const SDL_Event& event, const WindowInputs& in, WindowLink& link, bool* stale) {
+  if (event.type == SDL_QUIT) link.RequestQuit();
+  if (event.type == SDL_WINDOWEVENT) *stale = true;
+  const auto now = Clock::now();
+  if (in.controls.Handle(event, now)) return;
+  in.pads.Handle(event, in.controls.Paused(), now);
+  if (!in.controls.Paused() || LetThroughWhilePaused(event)) in.input.Handle(event);
+}
+
+// Sleeps until the X server sends something, the game's thread wakes the window, or `limit`;
+// true when the X server sent something.
+bool SleepOn(int x_fd, int wake_fd, std::optional<Clock::duration> limit) {
   pollfd fds[2] = {{x_fd, POLLIN, 0}, {wake_fd, POLLIN, 0}};
   timespec timeout = {};
   if (limit) {
     const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(*limit).count();
     timeout = {static_cast<time_t>(ns / 1'000'000'000), static_cast<long>(ns % 1'000'000'000)};
   }
-  ppoll(fds, wake_fd >= 0 ? 2 : 1, limit ? &timeout : nullptr, nullptr);
+  return ppoll(fds, wake_fd >= 0 ? 2 : 1, limit ? &timeout : nullptr, nullptr) > 0 &&
+         (fds[0].revents & POLLIN);
+}
+
+// The earlier of two deadlines, either perhaps none.
+std::optional<Clock::time_point> Earlier(std::optional<Clock::time_point> a,
+                                         std::optional<Clock::time_point> b) {
+  if (!a) return b;
+  if (!b) return a;
+  return std::min(*a, *b);
 }
 
 // A recording is read and checked whole before anything opens: a bad one changes nothing.
@@ -106,9 +135,15 @@ std::unique_ptr<Display> OpenWindow(const SdlRunOptions& options) {
   // The game draws its own crosshair at the driver's position; a click that focuses the window
   // is a shot like any other.
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+  // On Wayland SDL 2.26 stands in for a warp of the hidden pointer with a pointer lock, after
+  // which the crosshair no longer follows the pointer: the game's warp is left undone there.
+  SDL_SetHint(SDL_HINT_VIDEO_WAYLAND_EMULATE_MOUSE_WARP, "0");
   std::string error;
   std::unique_ptr<Display> display;
-  if (SDL_Init(0) == 0 && StartVideo(&error)) display = Display::Open(&error, options.fullscreen);
+  const WindowChoice choice = {options.window_w, options.window_h, options.smooth};
+  if (SDL_Init(0) == 0 && StartVideo(&error)) {
+    display = Display::Open(&error, options.fullscreen, choice);
+  }
   if (display == nullptr) {
     if (error.empty()) error = SDL_GetError();
     std::fprintf(stderr, "zaphive: cannot open a window: %s\n", error.c_str());
@@ -116,11 +151,13 @@ std::unique_ptr<Display> OpenWindow(const SdlRunOptions& options) {
     return nullptr;
   }
   SDL_StartTextInput();
+  // Gamepads are a welcome extra: without them the game plays on as before.
+  SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
   return display;
 }
 
 void StartSound(const SdlRunOptions& options) {
-  if (!StartSpeaker(options.sound) && CurrentSpeakerInfo().device_expected) {
+  if (!StartSpeaker(options.sound, options.volume) && CurrentSpeakerInfo().device_expected) {
     std::fprintf(stderr, "zaphive: playing without sound: %s\n",
                  CurrentSpeakerInfo().detail.c_str());
   }
@@ -206,9 +243,39 @@ void GuardDisplay(Display& display, WindowLink& link, GameThread& game) {
       });
 }
 
+// When the window must look again for the host's own sake, whatever the game does: the pads'
+// next step or pump, the volume's note going, a change of focus SDL held back.
+std::optional<Clock::time_point> HostDeadline(const WindowInputs& in, Clock::time_point now,
+                                              std::optional<Clock::time_point> look_again) {
+  const bool paused = in.controls.Paused();
+  std::optional<Clock::time_point> wake =
+      Earlier(in.pads.Step(now, paused), in.controls.NextChange());
+  return Earlier(Earlier(wake, look_again), now + in.pads.PumpPeriod(paused));
+}
+
+// Sleeps until the X server sends something, the game's thread wakes the window, or `wake`;
+// true when the X server sent something.
+bool SleepUntil(Display& display, WindowLink& link, const WindowInputs& in, int x_fd,
+                std::optional<Clock::time_point> wake, Clock::duration period, bool* stale) {
+  std::optional<Clock::duration> sleep;  // none: until something arrives
+  if (wake) sleep = std::max(*wake - Clock::now(), Clock::duration::zero());
+  if (x_fd >= 0) {
+    return !X11EventsWaiting(display.Window()) && SleepOn(x_fd, link.WindowWakeFd(), sleep);
+  }
+  // Without the connection to sleep on, look again once a refresh at the latest.
+  using Ms = std::chrono::milliseconds;
+  const Ms wait =
+      std::min(std::chrono::ceil<Ms>(sleep.value_or(period)), std::chrono::ceil<Ms>(period));
+  SDL_Event event;
+  if (SDL_WaitEventTimeout(&event, static_cast<int>(wait.count()))) {
+    HandleEvent(event, in, link, stale);
+  }
+  return false;
+}
+
 // Pumps events and shows each new frame the game publishes, paced to the display's refresh,
-// sleeping in between, until the game has ended.
-void ShowFramesUntilTheEnd(Display& display, WindowLink& link, InputRouter& input,
+// with the host's overlay over it, sleeping in between, until the game has ended.
+void ShowFramesUntilTheEnd(Display& display, WindowLink& link, const WindowInputs& in,
                            const GameThread& game) {
   const auto period = std::chrono::duration_cast<Clock::duration>(
       std::chrono::duration<double, std::milli>(display.RefreshPeriodMs()));
@@ -216,47 +283,61 @@ void ShowFramesUntilTheEnd(Display& display, WindowLink& link, InputRouter& inpu
   Frame shown, next;
   bool stale = true;  // the window needs drawing whole, even if the screen has not changed
   PresentPacer pacer(period, Clock::now());
+  // SDL holds a change of focus back for a moment before it tells of it: after the X server
+  // has sent something, look again a little later, even when nothing else comes.
+  std::optional<Clock::time_point> look_again;
   for (;;) {
     // Emptied before anything is looked at: whatever comes after this wakes the sleep below.
     link.ClearWindowWake();
     if (game.Done()) return;
     SDL_Event event;
-    while (SDL_PollEvent(&event)) HandleEvent(event, input, link, &stale);
+    while (SDL_PollEvent(&event)) HandleEvent(event, in, link, &stale);
     if (QuitSignalled()) link.RequestQuit();
-    input.ApplyWarp();
+    in.input.ApplyWarp();
     const auto now = Clock::now();
-    std::optional<Clock::duration> sleep;  // none: until something arrives
+    if (look_again && now >= *look_again) look_again.reset();
+    std::optional<Clock::time_point> wake = HostDeadline(in, now, look_again);
+    if (in.controls.UpdateOverlay(now)) stale = true;
     const bool fresh = link.Frames().TakeNewer(shown.serial, &next);
     if (stale || fresh) {
       const Clock::duration wait = pacer.WaitBeforePresent(now);
       if (wait == Clock::duration::zero()) {
-        if (fresh) {
-          display.Show(next, stale ? nullptr : &shown);
-          std::swap(shown, next);
-        } else {
-          display.Show(shown, nullptr);
-        }
-        stale = false;
+        const bool presented =
+            display.Show(fresh ? next : shown, fresh && !stale ? &shown : nullptr);
+        if (fresh) std::swap(shown, next);
+        // A frame that found no free buffer is drawn whole at the next look.
+        stale = !presented;
         pacer.Presented(now);
-        continue;
+        if (presented) continue;
+        wake = Earlier(wake, now + period);
+      } else {
+        wake = Earlier(wake, now + wait);
       }
-      sleep = wait;
     }
-    if (x_fd >= 0) {
-      if (!X11EventsWaiting(display.Window())) SleepOn(x_fd, link.WindowWakeFd(), sleep);
-    } else {
-      // Without the connection to sleep on, look again once a refresh.
-      const auto wait = std::chrono::ceil<std::chrono::milliseconds>(sleep.value_or(period));
-      if (SDL_WaitEventTimeout(&event, static_cast<int>(wait.count()))) {
-        HandleEvent(event, input, link, &stale);
-      }
+    if (SleepUntil(display, link, in, x_fd, wake, period, &stale)) {
+      look_again = Clock::now() + std::chrono::milliseconds(250);
     }
   }
 }
 
+// What the player changed while the game ran, for the settings file.
+void NoteChanges(const Display& display, const PlayerControls& controls,
+                 const SdlRunOptions& options, bool first_fullscreen, WindowSize first_size,
+                 SdlRunChanges* changes) {
+  changes->window_opened = true;
+  if (display.Fullscreen() != first_fullscreen) changes->fullscreen = display.Fullscreen();
+  const WindowSize size = display.WindowedSize();
+  if (size.w > 0 && size.h > 0 && size != first_size) {
+    changes->window_w = size.w;
+    changes->window_h = size.h;
+  }
+  if (controls.Volume() != options.volume) changes->volume = controls.Volume();
+}
+
 }  // namespace
 
-int RunOnSdl(const std::function<int(Host&)>& program, const SdlRunOptions& options) {
+int RunOnSdl(const std::function<int(Host&)>& program, const SdlRunOptions& options,
+             SdlRunChanges* changes) {
   InstallQuitSignals();
   Recording recording;
   if (!LoadReplay(options, &recording)) return kExitBadRecording;
@@ -269,11 +350,17 @@ int RunOnSdl(const std::function<int(Host&)>& program, const SdlRunOptions& opti
   WindowLink link;
   const std::unique_ptr<Host> host = MakeHost(options, link, recording, record_file, writer);
   InputRouter input(*display, link);
+  PlayerControls controls(*display, link, options);
+  PadInput pads(*display, link, input);
+  const bool first_fullscreen = display->Fullscreen();
+  const WindowSize first_size = display->WindowedSize();
   GameThread game(program, *host, writer, link);
   GuardDisplay(*display, link, game);
-  ShowFramesUntilTheEnd(*display, link, input, game);
+  ShowFramesUntilTheEnd(*display, link, {input, controls, pads}, game);
   int status = game.Join();
   if (!writer.Failure().empty()) status = WithWriteFailure(status);
+  if (changes != nullptr)
+    NoteChanges(*display, controls, options, first_fullscreen, first_size, changes);
 
   StopSpeaker();
   if (X11WindowLost()) {

@@ -28,6 +28,18 @@ int64_t SeenNanos(int64_t nanos) {
   return ClockIndexStart(ClockIndex(nanos));
 }
 
+// Paused: the game's clock and tone timer stand still, the speaker is silent and this thread
+// sleeps until the window resumes the game or the program is to end. Returns how long it slept.
+std::chrono::nanoseconds SitOutPause(WindowLink& link) {
+  const auto start = std::chrono::steady_clock::now();
+  PauseSpeaker(true);
+  while (link.Paused() && !link.QuitRequested() && !QuitSignalled()) {
+    link.RestUntil(std::chrono::steady_clock::now() + std::chrono::hours(1));
+  }
+  PauseSpeaker(false);
+  return std::chrono::steady_clock::now() - start;
+}
+
 }  // namespace
 
 void InstallQuitSignals() {
@@ -48,13 +60,17 @@ SdlHost::SdlHost(WindowLink& link, RecordingWriter* recorder, bool interactive)
       interactive_(interactive),
       local_nanos_(SeenNanos(clock_.Nanos())) {}
 
+int64_t SdlHost::Now() const {
+  return clock_.Nanos() - paused_nanos_;
+}
+
 RecordingHeader SdlHost::Header() const {
   return RecordingHeader{interactive_, ClockIndex(local_nanos_)};
 }
 
 std::chrono::steady_clock::time_point SdlHost::NextChange() const {
   const auto now = std::chrono::steady_clock::now();
-  const int64_t local = clock_.Nanos();
+  const int64_t local = Now();
   // Both clocks run on the monotonic clock, so the step's distance is the same on either.
   int64_t wait = ClockIndexStart(ClockIndex(local) + 1) - local;
   if (Tones().TimerRunning()) wait = std::min(wait, NanosToNextSpeakerTick());
@@ -64,6 +80,10 @@ std::chrono::steady_clock::time_point SdlHost::NextChange() const {
 void SdlHost::Poll() {
   link_.Publish(CurrentScreen());
   SendToneCommands();
+  MatchSpeakerToVolume();
+  // The time paused is taken out of the clock, so the game goes on in the step it stopped in
+  // and the recording holds only the steps it saw.
+  if (link_.Paused()) paused_nanos_ += SitOutPause(link_).count();
   // Input still waiting from a burst is served at once.
   if (polls_before_rest_ > 0) {
     --polls_before_rest_;
@@ -73,7 +93,7 @@ void SdlHost::Poll() {
 
   PollRecord poll;
   const int64_t previous_nanos = local_nanos_;
-  local_nanos_ = SeenNanos(clock_.Nanos());
+  local_nanos_ = SeenNanos(Now());
   poll.clock_index = ClockIndex(local_nanos_);
   poll.tone_ticks = RunToneTicks(TakeSpeakerTicks());
   for (WindowInput& in : link_.TakeInput()) waiting_.push_back(in);
@@ -95,8 +115,13 @@ std::vector<WindowInput> SdlHost::TakeOneStroke() {
   while (!waiting_.empty()) {
     taken.push_back(waiting_.front());
     waiting_.pop_front();
-    const HostEvent& e = taken.back().event;
-    if (e.kind == HostEvent::Kind::kKey || (e.kind == HostEvent::Kind::kButton && e.down)) break;
+    const WindowInput& in = taken.back();
+    const HostEvent& e = in.event;
+    if (in.pad != PadButton::kNone) {
+      if (in.pad_down) break;
+    } else if (e.kind == HostEvent::Kind::kKey || (e.kind == HostEvent::Kind::kButton && e.down)) {
+      break;
+    }
   }
   return taken;
 }
@@ -112,10 +137,15 @@ SdlReplayHost::SdlReplayHost(WindowLink& link, const Recording& recording)
       started_(std::chrono::steady_clock::now()) {}
 
 void SdlReplayHost::BeforeClockMoves(int64_t new_index) {
-  // The recorded clock sets the pace: wait for the moment the step began when it was played.
-  const auto due = started_ + std::chrono::nanoseconds(ClockIndexStart(new_index) - start_nanos_);
   link_.Publish(CurrentScreen());
-  while (std::chrono::steady_clock::now() < due && !link_.QuitRequested() && !QuitSignalled()) {
+  // The recorded clock sets the pace: wait for the moment the step began when it was played,
+  // later by the time the replay was paused.
+  for (;;) {
+    if (link_.Paused()) started_ += SitOutPause(link_);
+    const auto due = started_ + std::chrono::nanoseconds(ClockIndexStart(new_index) - start_nanos_);
+    if (std::chrono::steady_clock::now() >= due || link_.QuitRequested() || QuitSignalled()) {
+      return;
+    }
     link_.RestUntil(due);
   }
 }
@@ -123,6 +153,7 @@ void SdlReplayHost::BeforeClockMoves(int64_t new_index) {
 void SdlReplayHost::AfterPoll() {
   link_.Publish(CurrentScreen());
   SendToneCommands();
+  MatchSpeakerToVolume();
   link_.TakeInput();  // the recording plays; the window's input does not count
   if (link_.QuitRequested() || QuitSignalled()) throw ProgramEnd{kExitNormal, 0};
 }

@@ -40,6 +40,8 @@ class SdlHost final : public Host {
   RecordingHeader Header() const;
 
  private:
+  // The local time the game lives in: the host's, less the time paused.
+  int64_t Now() const;
   std::chrono::steady_clock::time_point NextChange() const;
   std::vector<WindowInput> TakeOneStroke();
 
@@ -47,6 +49,7 @@ class SdlHost final : public Host {
   RecordingWriter* recorder_;
   bool interactive_;
   LocalClock clock_;
+  int64_t paused_nanos_ = 0;
   int64_t local_nanos_;
   std::deque<WindowInput> waiting_;  // taken from the window, not yet given to the PC
   int polls_before_rest_ = 0;
@@ -72,5 +75,7 @@ bool QuitSignalled();
 
 // Opens the window and the speaker, runs the program on its own thread while this thread shows
 // the screen and feeds it input, then releases everything. Returns the program's exit status,
-// or 1 with one line on stderr when no window can be opened.
-int RunOnSdl(const std::function<int(Host&)>& program, const SdlRunOptions& options = {});
+// or 1 with one line on stderr when no window can be opened. *changes, when given, receives what
+// the player changed while playing (full screen, the window's size, the volume).
+int RunOnSdl(const std::function<int(Host&)>& program, const SdlRunOptions& options = {},
+             SdlRunChanges* changes = nullptr);

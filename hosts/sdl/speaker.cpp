@@ -50,6 +50,7 @@ struct HandOver {
   std::vector<TonePlayer::Command> commands;  // not yet taken by the callback
   bool closing = false;                       // the device is closing: the callback must not sleep
   bool asleep = false;                        // the callback sleeps in silence
+  bool paused = false;                        // the game is paused: the callback waits, silent
   std::atomic<int64_t> ticks_played{0};
   std::atomic<int64_t> last_callback_nanos{0};  // steady clock, when the count last moved
 };
@@ -58,6 +59,10 @@ struct Speaker {
   bool started = false;
   bool audio_initialised = false;
   SDL_AudioDeviceID device = 0;
+  // The player's choices: sound at all, and how loud; at volume 0 the device is closed.
+  bool sound_on = true;
+  std::atomic<int> volume{100};
+  bool device_failed = false;  // opening it failed once: it is not tried again
   // Audio thread's own, once the device runs.
   SquareWaveRenderer renderer;
   TonePlayer sounding;
@@ -69,6 +74,7 @@ struct Speaker {
   // started counting.
   int64_t ticks_run = 0;
   SteadyClock::time_point silent_start;
+  std::optional<SteadyClock::time_point> paused_at;  // while paused
   std::atomic<bool> probe_armed{false};
   std::atomic<int64_t> onset_nanos{0};
   SpeakerInfo info;
@@ -95,21 +101,41 @@ bool Silent(const float* out, int n) {
   return std::all_of(out, out + n, [](float v) { return std::fabs(v) <= kOnsetThreshold; });
 }
 
+// Long silent with nothing to play: the timer's ticks change nothing the game can see, so they
+// may stop until the next tone. Paused: the tone timer stops where it is, and sounds on from
+// there when the game resumes. The device runs dry meanwhile, as it would if the program were
+// slow; the block after the wait is rendered at once. SDL holds the device's lock round the
+// callback, so nothing here locks or pauses the device once it runs.
+void WaitWhileNothingToDo(Speaker& s, std::unique_lock<std::mutex>& lock) {
+  HandOver& h = s.hand_over;
+  for (;;) {
+    if (h.closing) return;
+    if (h.paused) {
+      h.tones_or_closing.wait(lock, [&h] { return !h.paused || h.closing; });
+    } else if (s.quiet_samples >= kQuietSamplesBeforeSleep && !s.sounding.TimerRunning()) {
+      h.asleep = true;
+      h.tones_or_closing.wait(lock, [&h] { return !h.commands.empty() || h.closing; });
+      h.asleep = false;
+      s.quiet_samples = 0;
+    } else {
+      return;
+    }
+  }
+}
+
+// The volume as a gain on what the renderer made; full volume leaves the samples as they are.
+void ApplyVolume(const Speaker& s, float* out, int n) {
+  const int volume = s.volume.load(std::memory_order_relaxed);
+  if (volume >= 100) return;
+  const float gain = static_cast<float>(volume) / 100.0f;
+  for (int i = 0; i < n; ++i) out[i] *= gain;
+}
+
 void AudioCallback(void* userdata, Uint8* stream, int bytes) {
   Speaker& s = *static_cast<Speaker*>(userdata);
   {
     std::unique_lock lock(s.hand_over.mutex);
-    // Long silent with nothing to play: the timer's ticks change nothing the game can see, so
-    // they may stop until the next tone. The device runs dry meanwhile, as it would if the
-    // program were slow; the tone that wakes the callback is rendered at once. SDL holds the
-    // device's lock round the callback, so nothing here locks or pauses the device once it runs.
-    if (s.quiet_samples >= kQuietSamplesBeforeSleep && !s.sounding.TimerRunning()) {
-      s.hand_over.asleep = true;
-      s.hand_over.tones_or_closing.wait(
-          lock, [&s] { return !s.hand_over.commands.empty() || s.hand_over.closing; });
-      s.hand_over.asleep = false;
-      s.quiet_samples = 0;
-    }
+    WaitWhileNothingToDo(s, lock);
     s.taken.swap(s.hand_over.commands);
   }
   const int64_t entered = SteadyNanos();
@@ -122,6 +148,7 @@ void AudioCallback(void* userdata, Uint8* stream, int bytes) {
     ++ticks;
     return s.ticker->Tick();
   });
+  ApplyVolume(s, out, n);
   if (s.sounding.TimerRunning() || !Silent(out, n)) {
     s.quiet_samples = 0;
   } else {
@@ -201,35 +228,34 @@ bool OpenDevice(Speaker& s) {
   return true;
 }
 
-}  // namespace
-
-bool StartSpeaker(bool open_device) {
-  Speaker& s = TheSpeaker();
-  if (s.started) return s.info.sound;
-  s.info = SpeakerInfo{};
+// The sound's side as it is before a device first plays.
+void ResetSound(Speaker& s) {
   s.renderer.Reset();
   s.sounding.Reset();
   s.ticker.emplace(s.sounding);
   s.hand_over.commands.clear();
   s.hand_over.closing = false;
   s.hand_over.asleep = false;
+  s.hand_over.paused = false;
   s.quiet_samples = 0;
   s.hand_over.ticks_played.store(0);
-  s.ticks_run = 0;
-  s.silent_start = SteadyClock::now();
-  s.started = true;
-  if (!open_device) s.info.detail = "sound is off";
-  if (open_device && OpenDevice(s)) {
+}
+
+// Opens the device and lets it play; false, with the reason, when it cannot, and then it is
+// not tried again.
+bool StartDevice(Speaker& s) {
+  if (OpenDevice(s)) {
     s.info.sound = true;
+    s.info.detail.clear();
     SDL_PauseAudioDevice(s.device, 0);
     return true;
   }
+  s.device_failed = true;
   // A driver named by the user, other than the silent ones, was meant to play.
   const char* named = SDL_getenv("SDL_AUDIODRIVER");
   const bool named_real = named != nullptr && *named != '\0' && std::strcmp(named, "dummy") != 0 &&
                           std::strcmp(named, "disk") != 0;
-  s.info.device_expected =
-      open_device && s.info.driver != "dummy" && (named_real || SoundDeviceExpected());
+  s.info.device_expected = s.info.driver != "dummy" && (named_real || SoundDeviceExpected());
   if (s.audio_initialised) {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     s.audio_initialised = false;
@@ -237,9 +263,7 @@ bool StartSpeaker(bool open_device) {
   return false;
 }
 
-void StopSpeaker() {
-  Speaker& s = TheSpeaker();
-  if (!s.started) return;
+void CloseDevice(Speaker& s) {
   if (s.device != 0) {
     {
       std::lock_guard lock(s.hand_over.mutex);
@@ -248,12 +272,88 @@ void StopSpeaker() {
     s.hand_over.tones_or_closing.notify_one();
     SDL_CloseAudioDevice(s.device);  // waits for a callback under way
     s.device = 0;
+    s.info.sound = false;
   }
   if (s.audio_initialised) {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     s.audio_initialised = false;
   }
+}
+
+}  // namespace
+
+bool StartSpeaker(bool open_device, int volume) {
+  Speaker& s = TheSpeaker();
+  if (s.started) return s.info.sound;
+  s.info = SpeakerInfo{};
+  ResetSound(s);
+  s.ticks_run = 0;
+  s.silent_start = SteadyClock::now();
+  s.paused_at.reset();
+  s.started = true;
+  s.sound_on = open_device;
+  s.volume.store(std::clamp(volume, 0, 100));
+  s.device_failed = false;
+  if (!open_device) {
+    s.info.detail = "sound is off";
+    return false;
+  }
+  if (volume <= 0) {
+    s.info.detail = "the volume is 0";
+    return false;
+  }
+  return StartDevice(s);
+}
+
+void StopSpeaker() {
+  Speaker& s = TheSpeaker();
+  if (!s.started) return;
+  CloseDevice(s);
   s.started = false;
+}
+
+void SetSpeakerVolume(int percent) {
+  TheSpeaker().volume.store(std::clamp(percent, 0, 100));
+}
+
+int SpeakerVolume() {
+  return TheSpeaker().volume.load();
+}
+
+void MatchSpeakerToVolume() {
+  Speaker& s = TheSpeaker();
+  if (!s.started || !s.sound_on || s.paused_at) return;
+  const bool wanted = s.volume.load() > 0;
+  if (wanted == (s.device != 0) || (wanted && s.device_failed)) return;
+  // Only while the tone timer stands still, when its ticks change nothing: the timer then goes
+  // on from the other clock with nothing lost.
+  if (Tones().TimerRunning()) return;
+  if (wanted) {
+    ResetSound(s);
+    if (StartDevice(s)) s.ticks_run = 0;
+    return;
+  }
+  CloseDevice(s);
+  s.silent_start = SteadyClock::now() - std::chrono::nanoseconds(ToneTickStart(s.ticks_run));
+}
+
+void PauseSpeaker(bool paused) {
+  Speaker& s = TheSpeaker();
+  if (!s.started || paused == s.paused_at.has_value()) return;
+  const SteadyClock::time_point now = SteadyClock::now();
+  if (paused) {
+    s.paused_at = now;
+  } else {
+    // Without a device the timer is the steady clock: the pause is taken out of it.
+    if (s.device == 0) s.silent_start += now - *s.paused_at;
+    s.paused_at.reset();
+  }
+  if (s.device == 0) return;
+  {
+    std::lock_guard lock(s.hand_over.mutex);
+    s.hand_over.paused = paused;
+  }
+  s.hand_over.tones_or_closing.notify_one();
 }
 
 void SendToneCommands() {

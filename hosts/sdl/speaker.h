@@ -9,12 +9,23 @@
 
 // Initialises SDL's audio, opens the default device at 48 kHz and starts the tone timer.
 // Returns true when a device plays the sound, false when the timer runs silent (no device,
-// SDL_AUDIODRIVER=dummy, or open_device false, when audio is not touched at all). Calling it
-// again while started changes nothing.
-bool StartSpeaker(bool open_device = true);
+// SDL_AUDIODRIVER=dummy, or open_device false or volume 0, when audio is not touched at all).
+// Calling it again while started changes nothing.
+bool StartSpeaker(bool open_device = true, int volume = 100);
 
 // Stops the tone timer and closes the device.
 void StopSpeaker();
+
+// Any thread: the volume in percent, a gain on the sound from the next block on.
+void SetSpeakerVolume(int percent);
+int SpeakerVolume();
+// Game thread, at a poll: with sound on, opens the device once the volume has left 0 and closes
+// it once the volume is 0, each only while the tone timer stands still, so that the tones keep
+// their timing either way. A device that failed to open is not tried again.
+void MatchSpeakerToVolume();
+// Game thread: while paused the tone timer stands still and the speaker is silent; resumed, the
+// sounding tone goes on where it stopped.
+void PauseSpeaker(bool paused);
 
 // Game thread, at a poll: hands the tones the game queued since the last call to the sound, and
 // runs the game's tone player on by the ticks the timer counted since then. Returns the ticks

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "pc/input_asked.h"
 #include "pc/mouse_driver.h"
 
 WindowLink::WindowLink() : window_wake_fd_(eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)) {}
@@ -50,6 +51,15 @@ void WindowLink::Publish(const Screen& screen) {
 
 bool WindowLink::QuitRequested() const {
   return quit_.load();
+}
+
+void WindowLink::SetPaused(bool paused) {
+  paused_.store(paused);
+  Wake();
+}
+
+bool WindowLink::Paused() const {
+  return paused_.load();
 }
 
 std::optional<PointerWarp> WindowLink::TakeWarp() {
@@ -98,6 +108,10 @@ void ToHostEvents(const std::vector<WindowInput>& input, std::vector<HostEvent>*
       if (!out->empty() && out->back().kind == HostEvent::Kind::kPointer) out->pop_back();
       out->push_back(HostEvent::Pointer(p.x, p.y));
     }
-    if (in.event.kind != HostEvent::Kind::kPointer) out->push_back(in.event);
+    if (in.pad != PadButton::kNone) {
+      PadButtonEvents(in.pad, in.pad_down, LastInputAsked(), out);
+    } else if (in.event.kind != HostEvent::Kind::kPointer) {
+      out->push_back(in.event);
+    }
   }
 }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "hosts/sdl/frame_exchange.h"
+#include "hosts/shared/pad_buttons.h"
 #include "hosts/shared/pointer_mapping.h"
 #include "pc/host_event.h"
 
@@ -22,6 +23,9 @@ struct WindowInput {
   bool at_point = false;  // the pointer was at (window_x, window_y) when it happened
   double window_x = 0, window_y = 0;
   WindowBox box;
+  // A gamepad button: the game's thread makes of it what the program is waiting for.
+  PadButton pad = PadButton::kNone;
+  bool pad_down = false;
 };
 
 // The game placed the pointer (driver units, with the driver's range at that moment).
@@ -47,8 +51,13 @@ class WindowLink {
   int WindowWakeFd() const { return window_wake_fd_; }
   void ClearWindowWake();
 
+  // Window thread: the game is paused or goes on. Paused, it takes no input and its clock stands
+  // still.
+  void SetPaused(bool paused);
+
   // Either thread.
   bool QuitRequested() const;
+  bool Paused() const;
   // Wakes the window thread (a frame, a warp or the end is there to take).
   void WakeWindow();
 
@@ -65,6 +74,7 @@ class WindowLink {
 
   FrameExchange frames_;
   std::atomic<bool> quit_{false};
+  std::atomic<bool> paused_{false};
   std::mutex mutex_;
   std::condition_variable wake_cv_;
   bool woken_ = false;
@@ -74,5 +84,6 @@ class WindowLink {
 };
 
 // Turns the window's input into the host events the mouse driver and keyboard take: pointer
-// places become driver units of the current mode. Game thread.
+// places become driver units of the current mode, gamepad buttons what the program last asked
+// for. Game thread.
 void ToHostEvents(const std::vector<WindowInput>& input, std::vector<HostEvent>* out);

@@ -89,7 +89,8 @@ TEST_F(Installed, TheManPageRendersWithoutAWarning) {
   ASSERT_EQ(Shell("MANWIDTH=80 man -P cat -l " + Quoted(page) + " | sed 's/.\\x08//g'", &output),
             0);
   for (const char* part : {"NAME", "HOW TO PLAY", "KEYS", "OPTIONS", "FILES", "EXIT STATUS",
-                           "--fullscreen", "--nosound", "BEEHIGH.SCR", "XDG_DATA_HOME"}) {
+                           "--fullscreen", "--nosound", "BEEHIGH.SCR", "XDG_DATA_HOME", "Pause",
+                           "Ctrl+minus", "GAMEPAD", "--volume", "zaphive.conf"}) {
     EXPECT_NE(output.find(part), std::string::npos) << part;
   }
 }

@@ -109,7 +109,8 @@ Program::Program(const XServer* server, const std::vector<std::string>& argv,
   if (pipe(out) != 0 || pipe(err) != 0) return;
   // In a sanitizer build the window programs would report what D-Bus and the unloaded GL driver
   // keep at exit, which no suppression can name; memory errors still end them.
-  std::vector<std::string> changes = {"SDL_AUDIODRIVER=dummy", "ASAN_OPTIONS=detect_leaks=0"};
+  std::vector<std::string> changes = {"SDL_AUDIODRIVER=dummy", "ASAN_OPTIONS=detect_leaks=0",
+                                      "XDG_CONFIG_HOME=" + settings_.Path()};
   if (server != nullptr) changes.push_back("DISPLAY=" + server->Display());
   changes.insert(changes.end(), env_changes.begin(), env_changes.end());
   std::vector<std::string> env = Environment(changes);

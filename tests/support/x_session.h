@@ -38,6 +38,8 @@ class XServer {
 
 // A program started on the server with the given arguments, working directory and extra
 // environment (NAME=VALUE; NAME= alone removes NAME). Killed on destruction if still running.
+// Its settings live in a fresh folder of its own (XDG_CONFIG_HOME) unless the environment
+// given names another: no test reads or writes the player's, nor another test's.
 class Program {
  public:
   Program(const XServer* server, const std::vector<std::string>& argv, const std::string& cwd = "",
@@ -63,6 +65,7 @@ class Program {
  private:
   bool ReadSome(int timeout_ms);
 
+  TempDir settings_;
   pid_t pid_ = -1;
   int out_fd_ = -1, err_fd_ = -1;
   std::string out_partial_, errors_;

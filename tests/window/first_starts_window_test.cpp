@@ -27,14 +27,16 @@ bool Ended(const Program& program) {
          info.si_pid == program.Pid();
 }
 
-// The visible windows titled ZAPHIVE once there are `count`, or what there is at the deadline.
+// The visible windows titled ZAPHIVE once there are `count`, or what there is at the deadline. A
+// window that lost the focus to the other one is paused, and its title says so.
 std::vector<std::string> AwaitWindows(const XServer& x, size_t count,
                                       const std::vector<Program*>& programs) {
   std::vector<std::string> windows;
   const auto deadline = Clock::now() + kPatient;
   while (windows.size() < count && Clock::now() < deadline) {
     windows.clear();
-    std::istringstream found(x.Run("xdotool search --onlyvisible --name '^ZAPHIVE$'"));
+    std::istringstream found(
+        x.Run("xdotool search --onlyvisible --name '^ZAPHIVE( \\(paused\\))?$'"));
     for (std::string id; std::getline(found, id);) windows.push_back(id);
     // A start that failed is not coming back.
     for (Program* program : programs) {

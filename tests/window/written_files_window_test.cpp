@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -82,7 +83,14 @@ TEST(WrittenFilesInTheWindow, ARecordingPastTheSizeLimitKeepsTheGameUpToThereAnd
     EXPECT_TRUE(AwaitError(zaphive, line)) << zaphive.Errors();
   });
   EXPECT_EQ(status, 9) << "a size limit must not kill the program: " << zaphive.Errors();
-  EXPECT_EQ(zaphive.Errors(), line);
+  // The settings, kept at the end, meet the same limit and say so on a line of their own.
+  const std::string errors = zaphive.Errors();
+  EXPECT_TRUE(errors.starts_with(line)) << errors;
+  const std::string after = errors.substr(std::min(errors.size(), line.size()));
+  EXPECT_TRUE(after.empty() || (after.starts_with("zaphive: settings not kept: ") &&
+                                after.ends_with(": File too large\n") &&
+                                std::count(after.begin(), after.end(), '\n') == 1))
+      << errors;
   const std::vector<uint8_t> recording = ReadFileBytes(played.In("game.zaprec"));
   EXPECT_GT(recording.size(), 200u);
   EXPECT_LE(recording.size(), 512u);

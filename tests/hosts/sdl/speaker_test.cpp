@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -22,6 +23,7 @@
 #include "pc/tones.h"
 #include "tests/support/shot_sequence_check.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/tone_analysis.h"
 #include "tests/support/tone_sequence.h"
 
 namespace {
@@ -161,6 +163,150 @@ TEST_F(SpeakerTest, WithoutTheDeviceNoAudioIsOpenedAndTheTimingStays) {
   EXPECT_LT(seconds, 3.0);
   StopSpeaker();
   EXPECT_FALSE(std::filesystem::exists(file));
+}
+
+}  // namespace
+
+namespace {
+
+// The samples the disk driver got from the shot sequence at this volume, from where the callback
+// had gone to sleep before it.
+std::vector<float> ShotSequenceAt(const std::filesystem::path& file, int volume) {
+  setenv("SDL_AUDIODRIVER", "disk", 1);
+  setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
+  EXPECT_TRUE(StartSpeaker(true, volume)) << CurrentSpeakerInfo().detail;
+  EXPECT_TRUE(WaitForSpeakerToSleep(10s));
+  const uintmax_t asleep_at = std::filesystem::file_size(file);
+  for (const SequenceTone& t : kShotSequence) PlayTone(t.frequency, t.duration);
+  const Clock::time_point end = Clock::now() + 20s;
+  while (Tones().TimerRunning() && Clock::now() < end) CurrentHost().Poll();
+  EXPECT_TRUE(WaitForSpeakerToSleep(20s));
+  StopSpeaker();
+  std::vector<float> samples = ReadFloats(file);
+  samples.erase(samples.begin(), samples.begin() + asleep_at / sizeof(float));
+  return samples;
+}
+
+// The square root of the signal's energy: silence before or after adds nothing to it.
+double Level(const std::vector<float>& samples) {
+  double sum = 0;
+  for (const float v : samples) sum += double{v} * v;
+  return std::sqrt(sum);
+}
+
+// The volume is a gain on the same sound: the tones, their lengths and their order stay, the
+// level scales with it.
+TEST_F(SpeakerTest, TheDiskDriversSamplesScaleWithTheVolume) {
+  const std::vector<float> full = ShotSequenceAt(dir_ / "full.raw", 100);
+  const std::vector<float> half = ShotSequenceAt(dir_ / "half.raw", 50);
+  const std::vector<float> tenth = ShotSequenceAt(dir_ / "tenth.raw", 10);
+  const MeasuredSound loud = ExpectShotSequence(full);
+  constexpr double kAmplitude = SquareWaveRenderer::kAmplitude;
+  for (const auto& [samples, gain] : {std::pair{&half, 0.5}, std::pair{&tenth, 0.1}}) {
+    SCOPED_TRACE(gain);
+    const MeasuredSound m =
+        MeasureSound(*samples, kAmplitude * gain, SquareWaveRenderer::kSampleRate);
+    ASSERT_EQ(m.error, "");
+    ASSERT_EQ(m.tones.size(), loud.tones.size());
+    for (size_t i = 0; i < m.tones.size(); ++i) {
+      EXPECT_NEAR(m.tones[i].frequency, loud.tones[i].frequency, loud.tones[i].frequency * 1e-3);
+      EXPECT_NEAR(m.tones[i].end - m.tones[i].start, loud.tones[i].end - loud.tones[i].start, 1.0);
+    }
+    EXPECT_NEAR(m.peak / loud.peak, gain, gain * 0.02);
+    EXPECT_NEAR(Level(*samples) / Level(full), gain, gain * 0.01);
+  }
+}
+
+// Volume 0 is no sound device at all, as sound off: the silent timer plays the tones in their
+// time. Raised while nothing plays, a device opens and sounds; lowered to 0 again, it closes, and
+// the tones keep their time throughout.
+TEST_F(SpeakerTest, VolumeZeroOpensNoDeviceAndTheTonesKeepTheirTime) {
+  const std::filesystem::path file = dir_ / "later.raw";
+  setenv("SDL_AUDIODRIVER", "disk", 1);
+  setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
+  Clock::time_point start = Clock::now();
+  EXPECT_FALSE(StartSpeaker(true, 0));
+  EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
+  PlayShotSequence();
+  MatchSpeakerToVolume();
+  EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u) << "a device opened at volume 0";
+  ASSERT_TRUE(WaitForPlayerToStop(10s));
+  double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+  EXPECT_GE(seconds, 181 / kToneTimerHz);
+  EXPECT_LT(seconds, 3.0);
+  EXPECT_FALSE(std::filesystem::exists(file));
+
+  // While a tone plays the device waits; once the timer stands still it opens.
+  SetSpeakerVolume(60);
+  PlayTone(500, 2);
+  MatchSpeakerToVolume();
+  EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u) << "opened while a tone played";
+  ASSERT_TRUE(WaitForPlayerToStop(10s));
+  MatchSpeakerToVolume();
+  EXPECT_TRUE(CurrentSpeakerInfo().sound) << CurrentSpeakerInfo().detail;
+  ASSERT_TRUE(WaitForSpeakerToSleep(10s));
+  const uintmax_t asleep_at = std::filesystem::file_size(file);
+  PlayShotSequence();
+  ASSERT_TRUE(WaitForPlayerToStop(20s));
+  ASSERT_TRUE(WaitForSpeakerToSleep(20s));
+  std::vector<float> samples = ReadFloats(file);
+  samples.erase(samples.begin(), samples.begin() + asleep_at / sizeof(float));
+  const MeasuredSound m =
+      MeasureSound(samples, SquareWaveRenderer::kAmplitude * 0.6, SquareWaveRenderer::kSampleRate);
+  EXPECT_EQ(m.error, "");
+  EXPECT_EQ(m.tones.size(), std::size(kShotSequence));
+
+  SetSpeakerVolume(0);
+  MatchSpeakerToVolume();
+  EXPECT_FALSE(CurrentSpeakerInfo().sound);
+  EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
+  start = Clock::now();
+  PlayShotSequence();
+  ASSERT_TRUE(WaitForPlayerToStop(10s));
+  seconds = std::chrono::duration<double>(Clock::now() - start).count();
+  EXPECT_GE(seconds, 181 / kToneTimerHz);
+  EXPECT_LT(seconds, 3.0);
+}
+
+// Paused in the middle of the sequence, the device is fed nothing and the tone timer stands
+// still; resumed, the sequence sounds on from where it stopped, with no gap in what was played.
+TEST_F(SpeakerTest, APauseStopsTheToneTimerAndTheSoundGoesOnWhereItStopped) {
+  const std::filesystem::path file = dir_ / "paused.raw";
+  setenv("SDL_AUDIODRIVER", "disk", 1);
+  setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
+  ASSERT_TRUE(StartSpeaker());
+  ASSERT_TRUE(WaitForSpeakerToSleep(10s));
+  const uintmax_t asleep_at = std::filesystem::file_size(file);
+  PlayShotSequence();
+  // Into the first tone, then paused.
+  const Clock::time_point until = Clock::now() + 60ms;
+  while (Clock::now() < until) CurrentHost().Poll();
+  ASSERT_TRUE(Tones().TimerRunning());
+  PauseSpeaker(true);
+  TakeSpeakerTicks();                 // what was played up to the pause
+  std::this_thread::sleep_for(50ms);  // the callback under way finishes its block
+  const uintmax_t paused_at = std::filesystem::file_size(file);
+  std::this_thread::sleep_for(400ms);
+  EXPECT_EQ(std::filesystem::file_size(file), paused_at) << "the device was fed while paused";
+  EXPECT_EQ(TakeSpeakerTicks(), 0) << "the tone timer ticked while paused";
+  PauseSpeaker(false);
+  ASSERT_TRUE(WaitForPlayerToStop(20s));
+  ASSERT_TRUE(WaitForSpeakerToSleep(20s));
+  StopSpeaker();
+  std::vector<float> samples = ReadFloats(file);
+  samples.erase(samples.begin(), samples.begin() + asleep_at / sizeof(float));
+  ExpectShotSequence(samples);
+}
+
+// Without a device the timer is the steady clock, with the pause taken out of it.
+TEST_F(SpeakerTest, APauseStopsTheSilentTimerToo) {
+  EXPECT_FALSE(StartSpeaker(false));
+  PlayTone(500, 2);  // 66 ticks, 0.113 s
+  SyncSpeaker();
+  PauseSpeaker(true);
+  std::this_thread::sleep_for(300ms);
+  PauseSpeaker(false);
+  EXPECT_LT(TakeSpeakerTicks(), 20) << "the pause was counted as ticks";
 }
 
 }  // namespace

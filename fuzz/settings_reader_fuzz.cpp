@@ -1,0 +1,33 @@
+// A settings file of any bytes: read, every setting stays in its range, a warning names a line
+// the file has, and what was read written as a new file reads back the same without a word.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "app/settings.h"
+#include "fuzz/fuzz_support.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const std::string text(reinterpret_cast<const char*>(data), size);
+  std::vector<std::string> warnings;
+  const SettingsFile file = ParseSettings("f", text, &warnings);
+  const Settings& s = file.settings;
+  FUZZ_CHECK(s.volume >= 0 && s.volume <= 100);
+  FUZZ_CHECK((s.window_w == 0 && s.window_h == 0) ||
+             (s.window_w >= kSmallestWindow && s.window_w <= kLargestWindow &&
+              s.window_h >= kSmallestWindow && s.window_h <= kLargestWindow));
+  FUZZ_CHECK(file.keys.size() == file.lines.size());
+  for (const std::string& warning : warnings) {
+    FUZZ_CHECK(warning.rfind("f:", 0) == 0);
+    const size_t line = std::stoul(warning.substr(2));
+    FUZZ_CHECK(line >= 1 && line <= file.lines.size());
+  }
+  FUZZ_CHECK(warnings.size() <= file.lines.size());
+  std::string written;
+  for (const std::string& key : SettingKeys()) written += key + " = " + SettingText(s, key) + "\n";
+  std::vector<std::string> again_warnings;
+  FUZZ_CHECK(ParseSettings("g", written, &again_warnings).settings == s);
+  FUZZ_CHECK(again_warnings.empty());
+  return 0;
+}

@@ -1,0 +1,140 @@
+// The settings file as the real program keeps it: full screen, the volume and the window's size
+// chosen while playing come back at the next start; a damaged line is warned about once and
+// ignored; a place where nothing can be kept never stops the game; an option wins for its run
+// and changes nothing kept.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <string>
+
+#include "tests/window/game_window.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+const Geometry kFullScreen = {0, 0, 1280, 1024};
+
+Geometry AwaitGeometry(const XServer& x, const std::string& window, const Geometry& wanted) {
+  Geometry seen;
+  const auto deadline = Clock::now() + Seconds(20);
+  do {
+    seen = WindowGeometry(x, window);
+  } while (!(seen == wanted) && Clock::now() < deadline);
+  return seen;
+}
+
+std::string Text(const std::string& path) {
+  const std::vector<uint8_t> bytes = ReadFileBytes(path);
+  return {bytes.begin(), bytes.end()};
+}
+
+// The program at its title with these settings and options; the player's keys, then the close.
+struct Outcome {
+  int status = -1;
+  std::string errors;
+  Geometry first;  // the window as it opened
+};
+// `settled`: the window's place once the keys have done what they ask.
+Outcome PlayAndClose(const std::string& config_home, const std::vector<std::string>& options,
+                     const std::vector<std::string>& keys, const Geometry& settled = {},
+                     const std::string& resize = "") {
+  TempDir dir;
+  CopyPictures(dir);
+  XServer x;
+  std::vector<std::string> argv = {kZaphive};
+  argv.insert(argv.end(), options.begin(), options.end());
+  Program zaphive(&x, argv, dir.Path(), {"XDG_CONFIG_HOME=" + config_home});
+  Outcome run;
+  const std::string window = x.FindWindow("ZAPHIVE");
+  if (window.empty()) {
+    run.errors = zaphive.Errors();
+    return run;
+  }
+  x.Run("timeout 60 " + kProbe + " firstframe ZAPHIVE 50");
+  run.first = WindowGeometry(x, window);
+  for (const std::string& key : keys) x.Run("xdotool key " + key);
+  if (settled.w > 0) AwaitGeometry(x, window, settled);
+  if (!resize.empty()) x.Run("xdotool windowsize --sync " + window + " " + resize);
+  x.Run(kProbe + " close " + window);
+  run.status = zaphive.WaitExit(kPatient);
+  run.errors = zaphive.Errors();
+  return run;
+}
+
+TEST(SettingsWindow, WhatThePlayerChoseWhilePlayingComesBackAtTheNextStart) {
+  TempDir config;
+  const std::string file = config.In("zaphive/zaphive.conf");
+  // The first start makes the file; Ctrl+minus twice and F11 change the game and are kept.
+  Outcome first = PlayAndClose(config.Path(), {}, {"ctrl+minus", "ctrl+minus", "F11"}, kFullScreen);
+  ASSERT_EQ(first.status, 0) << first.errors;
+  EXPECT_EQ(first.errors, "");
+  EXPECT_EQ(first.first, (Geometry{160, 152, 960, 720}));
+  const std::string kept = Text(file);
+  EXPECT_NE(kept.find("\nfullscreen = yes\n"), std::string::npos) << kept;
+  EXPECT_NE(kept.find("\nvolume = 80\n"), std::string::npos) << kept;
+  EXPECT_NE(kept.find("\nwindow_size = auto\n"), std::string::npos) << kept;
+
+  // It starts in full screen; leaving it, and a window made smaller, are kept too.
+  Outcome second = PlayAndClose(config.Path(), {}, {"F11"}, {160, 152, 960, 720}, "640 480");
+  ASSERT_EQ(second.status, 0) << second.errors;
+  EXPECT_EQ(second.first, kFullScreen);
+  const std::string again = Text(file);
+  EXPECT_NE(again.find("\nfullscreen = no\n"), std::string::npos) << again;
+  EXPECT_NE(again.find("\nvolume = 80\n"), std::string::npos) << again;
+  EXPECT_NE(again.find("\nwindow_size = 640x480\n"), std::string::npos) << again;
+
+  Outcome third = PlayAndClose(config.Path(), {}, {});
+  ASSERT_EQ(third.status, 0) << third.errors;
+  EXPECT_EQ(third.first.w, 640);
+  EXPECT_EQ(third.first.h, 480);
+  EXPECT_EQ(Text(file), again) << "nothing changed, nothing written";
+}
+
+TEST(SettingsWindow, ADamagedLineIsWarnedAboutOnceAndTheRestStands) {
+  TempDir config;
+  fs::create_directories(config.In("zaphive"));
+  const std::string file = config.In("zaphive/zaphive.conf");
+  const std::string text = "volume = loud\nfullscreen = yes\n";
+  ASSERT_TRUE(WriteFileBytes(file, {text.begin(), text.end()}));
+  Outcome run = PlayAndClose(config.Path(), {}, {});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.errors,
+            "zaphive: " + file + ":1: ignored: 'volume' takes a whole number from 0 to 100\n");
+  EXPECT_EQ(run.first, kFullScreen);
+  EXPECT_EQ(Text(file), text) << "the player's line is theirs to mend";
+}
+
+TEST(SettingsWindow, APlaceWhereNothingCanBeKeptNeverStopsTheGame) {
+  // /proc takes no folder, whoever asks; the game plays and says once why nothing was kept.
+  Outcome run = PlayAndClose("/proc", {}, {"ctrl+minus"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.first, (Geometry{160, 152, 960, 720}));
+  EXPECT_TRUE(run.errors.starts_with("zaphive: settings not kept: cannot make /proc/zaphive"))
+      << run.errors;
+  EXPECT_EQ(std::count(run.errors.begin(), run.errors.end(), '\n'), 1) << run.errors;
+  // A folder not there yet is made.
+  TempDir config;
+  const std::string deep = config.In("not/there/yet");
+  Outcome made = PlayAndClose(deep, {}, {});
+  EXPECT_EQ(made.status, 0) << made.errors;
+  EXPECT_EQ(made.errors, "");
+  EXPECT_TRUE(fs::exists(deep + "/zaphive/zaphive.conf"));
+}
+
+TEST(SettingsWindow, AnOptionWinsForItsRunAndLeavesTheFileAsItWas) {
+  TempDir config;
+  fs::create_directories(config.In("zaphive"));
+  const std::string file = config.In("zaphive/zaphive.conf");
+  const std::string text = "fullscreen = yes\nvolume = 30\n";
+  ASSERT_TRUE(WriteFileBytes(file, {text.begin(), text.end()}));
+  Outcome run = PlayAndClose(config.Path(), {"--window", "--volume", "90"}, {});
+  EXPECT_EQ(run.status, 0) << run.errors;
+  EXPECT_EQ(run.first, (Geometry{160, 152, 960, 720}));
+  EXPECT_EQ(Text(file), text);
+}
+
+}  // namespace

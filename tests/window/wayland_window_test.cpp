@@ -1,0 +1,116 @@
+// The window tests' smoke set under a real Wayland compositor: weston nested in a private X
+// server, the program on SDL's Wayland driver. Its title exact, the title screen in exact
+// colours, a press on the title screen killing the bee that lands there, the crosshair
+// following the pointer from the first move after the game's warp (no pointer lock), and the
+// close button of its title bar ending it with status 0.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <string>
+
+#include "tests/support/golden.h"
+#include "tests/support/screen_text.h"
+#include "tests/window/game_window.h"
+#include "tests/window/weston_session.h"
+#include "tools/png/indexed_png.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// The output point over pixel (px, py) of the 320x200 screen in the window at `view`.
+std::string PointerTo(const WestonSession& w, const WestonSession::View& view, int px, int py) {
+  const int x = view.x + (2 * px + 1) * view.w / 640;
+  const int y = view.y + (2 * py + 1) * view.h / 400;
+  return "xdotool mousemove --window " + w.OutputWindow() + " " + std::to_string(x) + " " +
+         std::to_string(y);
+}
+
+// Reads the window's screen until `done` holds or the time runs out; the last reading.
+IndexedImage AwaitScreen(const WestonSession& w, const WestonSession::View& view,
+                         const std::function<bool(const IndexedImage&)>& done) {
+  IndexedImage screen;
+  const auto deadline = Clock::now() + kPatient;
+  do {
+    IndexedImage output;
+    if (!w.Screenshot(&output)) continue;
+    screen = ScreenInView(output, view);
+    if (done(screen)) break;
+  } while (Clock::now() < deadline);
+  return screen;
+}
+
+std::string Row(const IndexedImage& screen, int row) {
+  if (screen.pixels.size() != 320 * 200) return "";
+  return RowText(TextScreen{screen.pixels.data(), 320, 200, 8}, row);
+}
+
+// The crosshair (AIM, drawn with Xor on the black sky) within a pixel or two of where the game
+// puts it for the pointer over pixel (px, py): its top-left at ((x - 4) / 2, y - 2) in driver
+// units.
+bool CrosshairAt(const IndexedImage& screen, const IndexedImage& aim, int px, int py) {
+  if (screen.pixels.size() != 320 * 200) return false;
+  for (int dy = -2; dy <= 2; ++dy) {
+    for (int dx = -2; dx <= 2; ++dx) {
+      bool all = true;
+      for (int y = 0; y < aim.height && all; ++y) {
+        for (int x = 0; x < aim.width && all; ++x) {
+          const int sx = px - 2 + dx + x, sy = py - 2 + dy + y;
+          all = sx >= 0 && sy >= 0 && sx < 320 && sy < 200 &&
+                screen.pixels[sy * 320 + sx] == aim.pixels[y * aim.width + x];
+        }
+      }
+      if (all) return true;
+    }
+  }
+  return false;
+}
+
+TEST(WaylandWindow, TitleCrosshairKillAndCloseUnderWeston) {
+  WestonSession w(1280, 1024);
+  std::string why;
+  ASSERT_TRUE(w.Ok(&why)) << why;
+  TempDir dir;
+  ASSERT_EQ(CopyPictures(dir), 9);
+  Program zaphive(&w.X(), {kZaphive}, dir.Path(), w.ClientEnv());
+  const std::optional<WestonSession::View> view = w.AwaitTopLevel("ZAPHIVE", kPatient);
+  ASSERT_TRUE(view.has_value()) << zaphive.Errors();
+  ASSERT_EQ(view->w, 960);
+  ASSERT_EQ(view->h, 720);
+
+  IndexedImage golden;
+  ASSERT_EQ(ReadIndexedPng(GoldenPath("title.png"), &golden), "");
+  const IndexedImage title =
+      AwaitScreen(w, *view, [&](const IndexedImage& s) { return s.pixels == golden.pixels; });
+  EXPECT_EQ(title.pixels, golden.pixels) << "the title screen, in exact colours";
+
+  // Where bee 3 lands; the press waits in the driver for the first turn.
+  w.Run(PointerTo(w, *view, 97, 73) + " click 1");
+  w.Run("xdotool key space");
+  const IndexedImage killed = AwaitScreen(w, *view, [](const IndexedImage& s) {
+    return Row(s, 25).starts_with("Number of Bees killed  1");
+  });
+  ASSERT_TRUE(Row(killed, 25).starts_with("Number of Bees killed  1")) << Row(killed, 25);
+
+  // The game warped its pointer to the centre at the start; the first move after it, and the
+  // next, take the crosshair along.
+  IndexedImage aim;
+  ASSERT_EQ(ReadIndexedPng(ZAP_SOURCE_DIR "/assets/AIM.png", &aim, /*nearest=*/true), "");
+  for (const auto& [px, py] : {std::pair{90, 45}, std::pair{210, 110}}) {
+    w.Run(PointerTo(w, *view, px, py));
+    const IndexedImage seen =
+        AwaitScreen(w, *view, [&](const IndexedImage& s) { return CrosshairAt(s, aim, px, py); });
+    EXPECT_TRUE(CrosshairAt(seen, aim, px, py)) << "no crosshair at " << px << "," << py;
+  }
+
+  // The close button is the last of the title bar's, at its right end.
+  const std::optional<WestonSession::View> bar = w.TitleBarOf(*view);
+  ASSERT_TRUE(bar.has_value()) << "no title bar above the window";
+  w.Run("xdotool mousemove --window " + w.OutputWindow() + " " +
+        std::to_string(bar->x + bar->w - bar->h / 2) + " " + std::to_string(bar->y + bar->h / 2) +
+        " click 1");
+  EXPECT_EQ(zaphive.WaitExit(kPatient), 0) << zaphive.Errors();
+}
+
+}  // namespace
