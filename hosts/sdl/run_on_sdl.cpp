@@ -10,7 +10,6 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
-#include <exception>
 #include <memory>
 #include <optional>
 #include <string>
@@ -26,22 +25,11 @@
 #include "hosts/sdl/sdl_host.h"
 #include "hosts/sdl/speaker.h"
 #include "hosts/sdl/x11_guard.h"
-#include "pc/program_end.h"
+#include "hosts/shared/run_program.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-int RunGame(const std::function<int(Host&)>& program, Host& host) {
-  try {
-    return program(host);
-  } catch (const ProgramEnd& end) {
-    return end.status;
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "zaphive: %s\n", e.what());
-    return kExitFailure;
-  }
-}
 
 // Without a display SDL would fall back to its invisible off-screen driver, and a window nobody
 // can see is no window: unless the user names a driver, only those that show something count.
@@ -207,7 +195,7 @@ class GameThread {
   GameThread(const std::function<int(Host&)>& program, Host& host, RecordingWriter& writer,
              WindowLink& link)
       : thread_([&program, &host, &writer, &link, this] {
-          status_ = RunGame(program, host);
+          status_ = RunProgramOn(program, host);
           // Every end, the player's, a fatal error's or the recording's, leaves the recording
           // whole.
           writer.Close();

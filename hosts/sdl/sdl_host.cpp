@@ -87,7 +87,7 @@ void SdlHost::Poll() {
   // Input still waiting from a burst is served at once.
   if (polls_before_rest_ > 0) {
     --polls_before_rest_;
-  } else if (waiting_.empty() && !link_.QuitRequested() && !QuitSignalled()) {
+  } else if (strokes_.Empty() && !link_.QuitRequested() && !QuitSignalled()) {
     link_.RestUntil(NextChange());
   }
 
@@ -96,8 +96,8 @@ void SdlHost::Poll() {
   local_nanos_ = SeenNanos(Now());
   poll.clock_index = ClockIndex(local_nanos_);
   poll.tone_ticks = RunToneTicks(TakeSpeakerTicks());
-  for (WindowInput& in : link_.TakeInput()) waiting_.push_back(in);
-  ToHostEvents(TakeOneStroke(), &poll.events);
+  for (const WindowInput& in : link_.TakeInput()) strokes_.Add(in);
+  strokes_.TakeStroke(&poll.events);
   if (link_.QuitRequested() || QuitSignalled()) poll.events.push_back(HostEvent::Close());
   if (poll.clock_index != ClockIndex(previous_nanos) || poll.tone_ticks > 0 ||
       !poll.events.empty()) {
@@ -105,25 +105,6 @@ void SdlHost::Poll() {
   }
   if (recorder_ != nullptr) recorder_->Poll(poll);
   for (const HostEvent& e : poll.events) ApplyHostEvent(e);
-}
-
-std::vector<WindowInput> SdlHost::TakeOneStroke() {
-  // Keys and presses reach the PC one a poll, as they came: a burst the window thread took in at
-  // once (a busy machine, a paste) must not fill the keyboard buffer or the press count faster
-  // than the game, polling many times between keys, could ever have read them.
-  std::vector<WindowInput> taken;
-  while (!waiting_.empty()) {
-    taken.push_back(waiting_.front());
-    waiting_.pop_front();
-    const WindowInput& in = taken.back();
-    const HostEvent& e = in.event;
-    if (in.pad != PadButton::kNone) {
-      if (in.pad_down) break;
-    } else if (e.kind == HostEvent::Kind::kKey || (e.kind == HostEvent::Kind::kButton && e.down)) {
-      break;
-    }
-  }
-  return taken;
 }
 
 void SdlHost::WarpPointer(int x, int y) {

@@ -6,7 +6,6 @@
 
 #include <chrono>
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <string>
 #include <vector>
@@ -20,10 +19,6 @@
 
 class SdlHost final : public Host {
  public:
-  // The game sees what a poll brought only as it goes on, perhaps past another poll or two of
-  // the same pass: so many polls after a change do not rest.
-  static constexpr int kPollsAfterChange = 16;
-
   // recorder: where every poll is written, or null.
   SdlHost(WindowLink& link, RecordingWriter* recorder, bool interactive);
 
@@ -43,7 +38,6 @@ class SdlHost final : public Host {
   // The local time the game lives in: the host's, less the time paused.
   int64_t Now() const;
   std::chrono::steady_clock::time_point NextChange() const;
-  std::vector<WindowInput> TakeOneStroke();
 
   WindowLink& link_;
   RecordingWriter* recorder_;
@@ -51,7 +45,7 @@ class SdlHost final : public Host {
   LocalClock clock_;
   int64_t paused_nanos_ = 0;
   int64_t local_nanos_;
-  std::deque<WindowInput> waiting_;  // taken from the window, not yet given to the PC
+  StrokeQueue strokes_;  // taken from the window, not yet given to the PC
   int polls_before_rest_ = 0;
 };
 

@@ -5,9 +5,6 @@
 
 #include <cstdint>
 
-#include "pc/input_asked.h"
-#include "pc/mouse_driver.h"
-
 WindowLink::WindowLink() : window_wake_fd_(eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)) {}
 
 WindowLink::~WindowLink() {
@@ -96,22 +93,4 @@ void WindowLink::Wake() {
     woken_ = true;
   }
   wake_cv_.notify_one();
-}
-
-void ToHostEvents(const std::vector<WindowInput>& input, std::vector<HostEvent>* out) {
-  const MouseDriver& mouse = Mouse();
-  for (const WindowInput& in : input) {
-    if (in.at_point) {
-      const DriverPoint p =
-          WindowToDriver(in.window_x, in.window_y, in.box, mouse.MaxX(), mouse.MaxY());
-      // The driver keeps only the latest place: moves with nothing between them are one.
-      if (!out->empty() && out->back().kind == HostEvent::Kind::kPointer) out->pop_back();
-      out->push_back(HostEvent::Pointer(p.x, p.y));
-    }
-    if (in.pad != PadButton::kNone) {
-      PadButtonEvents(in.pad, in.pad_down, LastInputAsked(), out);
-    } else if (in.event.kind != HostEvent::Kind::kPointer) {
-      out->push_back(in.event);
-    }
-  }
 }

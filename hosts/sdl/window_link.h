@@ -14,19 +14,11 @@
 #include "hosts/sdl/frame_exchange.h"
 #include "hosts/shared/pad_buttons.h"
 #include "hosts/shared/pointer_mapping.h"
+#include "hosts/shared/stroke_queue.h"
 #include "pc/host_event.h"
 
-// An input event as the window saw it. Pointer places are window coordinates with the picture's
-// box at that moment: only the game's thread knows the mouse driver's range for the current mode.
-struct WindowInput {
-  HostEvent event;        // for a pointer move, kPointer with x, y unused
-  bool at_point = false;  // the pointer was at (window_x, window_y) when it happened
-  double window_x = 0, window_y = 0;
-  WindowBox box;
-  // A gamepad button: the game's thread makes of it what the program is waiting for.
-  PadButton pad = PadButton::kNone;
-  bool pad_down = false;
-};
+// An input event as the window saw it, for the game's thread to hand to the PC a stroke a poll.
+using WindowInput = PlacedInput;
 
 // The game placed the pointer (driver units, with the driver's range at that moment).
 struct PointerWarp {
@@ -82,8 +74,3 @@ class WindowLink {
   std::optional<PointerWarp> warp_;
   int window_wake_fd_ = -1;
 };
-
-// Turns the window's input into the host events the mouse driver and keyboard take: pointer
-// places become driver units of the current mode, gamepad buttons what the program last asked
-// for. Game thread.
-void ToHostEvents(const std::vector<WindowInput>& input, std::vector<HostEvent>* out);

@@ -1,10 +1,13 @@
 #include "hosts/shared/stroke_queue.h"
 
+#include "pc/input_asked.h"
 #include "pc/mouse_driver.h"
 
 namespace {
 
-bool EndsStroke(const HostEvent& e) {
+bool EndsStroke(const PlacedInput& in) {
+  if (in.pad != PadButton::kNone) return in.pad_down;
+  const HostEvent& e = in.event;
   return e.kind == HostEvent::Kind::kKey || (e.kind == HostEvent::Kind::kButton && e.down);
 }
 
@@ -23,7 +26,11 @@ void StrokeQueue::TakeStroke(std::vector<HostEvent>* out) {
       if (!out->empty() && out->back().kind == HostEvent::Kind::kPointer) out->pop_back();
       out->push_back(HostEvent::Pointer(p.x, p.y));
     }
-    if (in.event.kind != HostEvent::Kind::kPointer) out->push_back(in.event);
-    if (EndsStroke(in.event)) break;
+    if (in.pad != PadButton::kNone) {
+      PadButtonEvents(in.pad, in.pad_down, LastInputAsked(), out);
+    } else if (in.event.kind != HostEvent::Kind::kPointer) {
+      out->push_back(in.event);
+    }
+    if (EndsStroke(in)) break;
   }
 }

@@ -9,6 +9,7 @@
 #include <deque>
 #include <vector>
 
+#include "hosts/shared/pad_buttons.h"
 #include "hosts/shared/pointer_mapping.h"
 #include "pc/host_event.h"
 
@@ -21,6 +22,9 @@ struct PlacedInput {
   bool at_point = false;  // the pointer was at (window_x, window_y) when it happened
   double window_x = 0, window_y = 0;
   WindowBox box;
+  // A gamepad button: the game's side makes of it what the program is waiting for.
+  PadButton pad = PadButton::kNone;
+  bool pad_down = false;
 };
 
 class StrokeQueue {
@@ -29,9 +33,10 @@ class StrokeQueue {
   bool Empty() const { return waiting_.empty(); }
   void Clear() { waiting_.clear(); }
 
-  // Everything up to and including the next keystroke or button press, as the host events the
-  // PC takes: places in driver units of the current mode, moves with nothing between them
-  // merged into the last. They replace what *out held, in its room: a poll allocates nothing.
+  // Everything up to and including the next keystroke or button press (a gamepad's included),
+  // as the host events the PC takes: places in driver units of the current mode, moves with
+  // nothing between them merged into the last, a gamepad's buttons as what the PC was last asked
+  // for. They replace what *out held, in its room: a poll allocates nothing.
   void TakeStroke(std::vector<HostEvent>* out);
 
  private:

@@ -5,14 +5,13 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <exception>
 #include <string>
 
 #include "app/exit_status.h"
 #include "hosts/replay/recording.h"
+#include "hosts/shared/run_program.h"
 #include "hosts/web/browser.h"
 #include "hosts/web/web_host.h"
-#include "pc/program_end.h"
 #include "pc/screen.h"
 
 namespace {
@@ -35,17 +34,6 @@ std::string Taken(char* text) {
   std::string s = text != nullptr ? text : "";
   std::free(text);
   return s;
-}
-
-int RunProgram(const std::function<int(Host&)>& program, Host& host) {
-  try {
-    return program(host);
-  } catch (const ProgramEnd& end) {
-    return end.status;
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "zaphive: %s\n", e.what());
-    return kExitFailure;
-  }
 }
 
 // A refusal before anything runs: the page says it, and so does the console.
@@ -74,7 +62,7 @@ int Replay(const std::function<int(Host&)>& program, const std::string& path,
   const std::string problem = ReadRecording(path, &recording);
   if (!problem.empty()) return Refuse(name + ": " + problem);
   WebReplayHost host(Page(), recording);
-  const int status = RunProgram(program, host);
+  const int status = RunProgramOn(program, host);
   const std::string end = ReplayEnd(host, name);
   if (!end.empty()) std::fprintf(stderr, "zaphive: %s\n", end.c_str());
   Page().view.Present(CurrentScreen());
@@ -87,7 +75,7 @@ int Play(const std::function<int(Host&)>& program) {
   if (const std::string problem = Writer().Open(kRecordingPath, host.Header()); !problem.empty()) {
     std::fprintf(stderr, "zaphive: cannot write the recording %s\n", problem.c_str());
   }
-  const int status = RunProgram(program, host);
+  const int status = RunProgramOn(program, host);
   // Every end, the player's or a fatal error's, leaves the recording whole.
   Writer().Close();
   Page().view.Present(CurrentScreen());

@@ -128,10 +128,10 @@ TEST(WindowLink, AStillPollSleepsToTheNextClockStepAndInputWakesIt) {
     host.Poll();
     ++polls;
   }
-  EXPECT_LE(polls, 5 * (SdlHost::kPollsAfterChange + 2));
+  EXPECT_LE(polls, 5 * (kPollsAfterChange + 2));
 
   // Past the change's busy polls, so the next poll sleeps; a key arrives long before the step.
-  for (int i = 0; i < SdlHost::kPollsAfterChange; ++i) host.Poll();
+  for (int i = 0; i < kPollsAfterChange; ++i) host.Poll();
   const int64_t step = ClockIndex(host.LocalNanos());
   std::thread window([&] {
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
