@@ -115,11 +115,13 @@ struct SoundPart {
   bool cut_before, cut_after;
 };
 
-// Where sound lies, split by silences of at least 10 ms (the game queues its click only after
-// the kill's pause, when the kill's tones may have ended) and by dropouts, runs of plain zeros.
+// Where sound lies, split by silences of at least 1 ms (the game queues its click only after
+// the kill's pause, when the kill's tones may have ended, and the speaker starts it on a tick of
+// the tone timer, 1.7 ms; inside a tone the wave passes zero in a sample or two) and by
+// dropouts, runs of plain zeros.
 std::vector<SoundPart> SoundParts(const std::vector<float>& samples, double amplitude,
                                   double rate) {
-  const size_t gap = static_cast<size_t>(rate / 100);
+  const size_t gap = static_cast<size_t>(rate / 1000);
   constexpr size_t kDropout = 32;
   const auto quiet = [&](size_t i) { return std::fabs(samples[i]) < amplitude / 4; };
   std::vector<SoundPart> parts;
