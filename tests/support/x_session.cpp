@@ -48,8 +48,10 @@ XServer::XServer() {
   posix_spawn_file_actions_adddup2(&actions, fds[1], 3);
   posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
   posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  std::vector<std::string> args = {"Xvfb", "-displayfd",   "3",         "-screen",
-                                   "0",    "1280x1024x24", "-nolisten", "tcp"};
+  // -noreset: a server that resets when its last client leaves drops the clients that connect
+  // during the reset, as a test's next program does the moment the last one ended.
+  std::vector<std::string> args = {"Xvfb",         "-displayfd", "3",   "-screen", "0",
+                                   "1280x1024x24", "-nolisten",  "tcp", "-noreset"};
   std::vector<std::string> env = Environment({});
   auto argv = Pointers(args), envp = Pointers(env);
   const int spawned = posix_spawnp(&pid_, "Xvfb", &actions, nullptr, argv.data(), envp.data());

@@ -330,7 +330,7 @@ class Desktop:
         self.xvfb = None
         read, write = os.pipe()
         self.xvfb = subprocess.Popen(['Xvfb', '-displayfd', str(write), '-screen', '0',
-                                      '1280x1024x24', '-nolisten', 'tcp'], pass_fds=(write,),
+                                      '1280x1024x24', '-nolisten', 'tcp', '-noreset'], pass_fds=(write,),
                                      stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(write)
         number = b''
