@@ -25,15 +25,6 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-Geometry AwaitGeometry(const XServer& x, const std::string& window, const Geometry& wanted) {
-  Geometry seen;
-  const auto deadline = Clock::now() + Seconds(20);
-  do {
-    seen = WindowGeometry(x, window);
-  } while (!(seen == wanted) && Clock::now() < deadline);
-  return seen;
-}
-
 // How many pixel centres of the window differ from the golden title screen, at best within the
 // deadline.
 int TitleMismatches(const XServer& x, const std::string& window, const std::string& shot) {

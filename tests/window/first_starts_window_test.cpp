@@ -2,7 +2,6 @@
 // entry makes them: both make the player's folder, both open their window and both end as the
 // player ends them.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <chrono>
 #include <memory>
@@ -19,13 +18,6 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-// Whether the program has ended, leaving its status to be collected.
-bool Ended(const Program& program) {
-  siginfo_t info{};
-  return waitid(P_PID, program.Pid(), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
-         info.si_pid == program.Pid();
-}
 
 // The visible windows titled ZAPHIVE once there are `count`, or what there is at the deadline. A
 // window that lost the focus to the other one is paused, and its title says so.

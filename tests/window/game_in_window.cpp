@@ -19,7 +19,8 @@ testing::AssertionResult GameInWindow::Launch(const std::vector<std::string>& ar
            << " pictures the build puts beside the program";
   }
   if (!x.Ok()) return testing::AssertionFailure() << "no X server";
-  std::vector<std::string> argv = {program_path_};
+  std::vector<std::string> argv = launcher;
+  argv.push_back(program_path_);
   argv.insert(argv.end(), args.begin(), args.end());
   program_ = std::make_unique<Program>(&x, argv, folder.Path(), env);
   if (program_->Pid() <= 0) return testing::AssertionFailure() << program_path_ << " did not start";
@@ -29,6 +30,10 @@ testing::AssertionResult GameInWindow::Launch(const std::vector<std::string>& ar
 testing::AssertionResult GameInWindow::Start(const std::vector<std::string>& args,
                                              const std::vector<std::string>& env) {
   if (testing::AssertionResult launched = Launch(args, env); !launched) return launched;
+  return AwaitWindow();
+}
+
+testing::AssertionResult GameInWindow::AwaitWindow() {
   window = AwaitFirstPicture(x);
   if (window.empty()) {
     return testing::AssertionFailure() << "no window showed a picture: " << program_->Errors();
@@ -47,11 +52,17 @@ testing::AssertionResult GameInWindow::KillTheWavesLastBee() const {
 }
 
 int GameInWindow::PressUntilEnd(const std::string& key, int* presses) {
+  return AnswerUntilEnd([&] {
+    x.Run("xdotool key " + key);
+    if (presses != nullptr) ++*presses;
+  });
+}
+
+int GameInWindow::AnswerUntilEnd(const std::function<void()>& answer) {
   int status = -1;
   const auto deadline = std::chrono::steady_clock::now() + kPatient;
   while (status == -1 && std::chrono::steady_clock::now() < deadline) {
-    x.Run("xdotool key " + key);
-    if (presses != nullptr) ++*presses;
+    answer();
     status = program_->WaitExit(Seconds{2});
   }
   return status;

@@ -11,12 +11,13 @@
 //   EXPECT_EQ(game.program().WaitExit(kPatient), 0) << game.program().Errors();
 //
 // The folder and the X server are there from construction on: a test can name or write files
-// in the folder, or place the pointer, before the program starts. PatternInWindow does the same
-// for the pattern program.
+// in the folder, place the pointer, or name a launcher to start the program under, before the
+// program starts. PatternInWindow does the same for the pattern program.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -39,9 +40,11 @@ class GameInWindow {
   testing::AssertionResult Start(const std::vector<std::string>& args = {},
                                  const std::vector<std::string>& env = {});
   // Starts it the same way but does not wait for its window: for a test that waits only for
-  // the program's end.
+  // the program's end, or that looks at how it ended before it waits for the window.
   testing::AssertionResult Launch(const std::vector<std::string>& args = {},
                                   const std::vector<std::string>& env = {});
+  // After Launch: waits until the program's window shows a picture, as Start does.
+  testing::AssertionResult AwaitWindow();
 
   // The first kill as a player makes it: a press on the title screen where the wave's last bee
   // lands (x 90..104, y 66..80), which waits in the mouse driver and fires at the first turn,
@@ -53,6 +56,8 @@ class GameInWindow {
   // the game listens for it; the exit status, or -1 when it has not ended within kPatient. Adds
   // the presses to *presses when given.
   int PressUntilEnd(const std::string& key, int* presses = nullptr);
+  // The same with an answer of the test's own (a gamepad's button, say).
+  int AnswerUntilEnd(const std::function<void()>& answer);
 
   // What the window shows, read as game_window.h reads it (screenshots go to `shot`).
   std::string AwaitRow(int row, const std::string& text, Seconds timeout = kPatient) const {
@@ -77,6 +82,9 @@ class GameInWindow {
   const std::string shot;
   // The window that shows the program's picture, once Start has seen it ("" before).
   std::string window;
+  // Words put before the program's own on its command line, for a program that starts it under
+  // a limit or in a namespace of its own: {"/usr/bin/prlimit", "--fsize=512"}.
+  std::vector<std::string> launcher;
 
  private:
   std::string program_path_;

@@ -1,5 +1,7 @@
 #include "tests/window/game_window.h"
 
+#include <sys/wait.h>
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -21,6 +23,22 @@ Geometry WindowGeometry(const XServer& x, const std::string& window) {
     if (line.starts_with("HEIGHT=")) g.h = value("HEIGHT=");
   }
   return g;
+}
+
+Geometry AwaitGeometry(const XServer& x, const std::string& window, const Geometry& wanted,
+                       Seconds timeout) {
+  Geometry seen;
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  do {
+    seen = WindowGeometry(x, window);
+  } while (!(seen == wanted) && std::chrono::steady_clock::now() < deadline);
+  return seen;
+}
+
+bool Ended(const Program& program) {
+  siginfo_t info{};
+  return waitid(P_PID, program.Pid(), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+         info.si_pid == program.Pid();
 }
 
 std::string AwaitFirstPicture(const XServer& x) {
@@ -94,26 +112,52 @@ bool AwaitText(const XServer& x, const std::string& window, const std::string& s
   return false;
 }
 
-std::vector<std::string> AwaitPixels(const XServer& x, const std::string& window,
-                                     const std::vector<std::pair<int, int>>& points,
-                                     const std::vector<std::string>& expected, Seconds timeout) {
+namespace {
+
+// The X probe's reading of the window at these points: a line of RRGGBB a point.
+std::vector<std::string> ProbePixels(const XServer& x, const std::string& window,
+                                     const std::vector<std::pair<int, int>>& points) {
   std::ostringstream command;
   command << kProbe << " pixels " << window;
   for (const auto& [px, py] : points) command << ' ' << px << ' ' << py;
+  std::istringstream out(x.Run(command.str()));
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(out, line);) lines.push_back(line);
+  return lines;
+}
+
+}  // namespace
+
+std::vector<std::string> AwaitPixels(const XServer& x, const std::string& window,
+                                     const std::vector<std::pair<int, int>>& points,
+                                     const std::vector<std::string>& expected, Seconds timeout) {
   std::vector<std::string> seen;
   const auto deadline = std::chrono::steady_clock::now() + timeout;
   do {
-    std::istringstream out(x.Run(command.str()));
-    seen.clear();
-    for (std::string line; std::getline(out, line);) seen.push_back(line);
+    seen = ProbePixels(x, window, points);
   } while (seen != expected && std::chrono::steady_clock::now() < deadline);
   return seen;
+}
+
+std::vector<uint32_t> WindowColours(const XServer& x, const std::string& window,
+                                    const std::vector<std::pair<int, int>>& points) {
+  std::vector<uint32_t> colours;
+  for (const std::string& line : ProbePixels(x, window, points)) {
+    colours.push_back(std::stoul(line, nullptr, 16));
+  }
+  return colours;
 }
 
 std::string RgbHex(uint32_t rgb) {
   char text[8];
   std::snprintf(text, sizeof text, "%06X", rgb);
   return text;
+}
+
+bool SettingsFolder::Write(const std::string& text) const {
+  std::error_code error;
+  std::filesystem::create_directories(dir.In("zaphive"), error);
+  return WriteFileBytes(File(), {text.begin(), text.end()});
 }
 
 std::string MoveToPixel(const std::string& window, int px, int py) {

@@ -29,6 +29,13 @@ inline void PrintTo(const Geometry& g, std::ostream* os) {
 // The window's place on the X screen and its size; -1 in what could not be read.
 Geometry WindowGeometry(const XServer& x, const std::string& window);
 
+// Reads the window's geometry until it is `wanted` or the time runs out; the last reading.
+Geometry AwaitGeometry(const XServer& x, const std::string& window, const Geometry& wanted,
+                       Seconds timeout = Seconds(20));
+
+// Whether the program has ended, leaving its status for Program::WaitExit to collect.
+bool Ended(const Program& program);
+
 // The window titled ZAPHIVE once it shows a picture (the program may have replaced the window
 // it mapped first); "" when none does within kPatient.
 std::string AwaitFirstPicture(const XServer& x);
@@ -59,8 +66,21 @@ std::vector<std::string> AwaitPixels(const XServer& x, const std::string& window
                                      const std::vector<std::string>& expected,
                                      Seconds timeout = Seconds(20));
 
+// The window's colours (0xRRGGBB) at these points of it, as the X probe reads them once.
+std::vector<uint32_t> WindowColours(const XServer& x, const std::string& window,
+                                    const std::vector<std::pair<int, int>>& points);
+
 // A colour as the X probe prints it: RRGGBB.
 std::string RgbHex(uint32_t rgb);
+
+// A settings folder of a test's own, given to the program as XDG_CONFIG_HOME.
+struct SettingsFolder {
+  TempDir dir;
+  // Where the program keeps its settings in the folder.
+  std::string File() const { return dir.In("zaphive/zaphive.conf"); }
+  // Writes the settings file with this text, making its folder; false when that failed.
+  bool Write(const std::string& text) const;
+};
 
 // The xdotool words that move the pointer to pixel (px, py) of the 320x200 screen in the default
 // 960x720 window.

@@ -17,8 +17,7 @@
 #include <sstream>
 #include <string>
 
-#include "tests/support/screen_text.h"
-#include "tests/window/game_window.h"
+#include "tests/window/game_in_window.h"
 
 namespace {
 
@@ -96,52 +95,44 @@ std::string ReadRecord(const TempDir& dir) {
 }
 
 TEST(PadWindow, AimsKillsAnswersAndSurvivesBeingPulledOut) {
-  TempDir dir;
-  ASSERT_EQ(CopyPictures(dir), 9);
-  const std::string fifo = dir.In("pad");
+  GameInWindow game;
+  const std::string fifo = game.folder.In("pad");
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
   Pad pad(fifo);
   ASSERT_TRUE(pad.Ok());
-  XServer x;
-  ASSERT_TRUE(x.Ok());
   // A sanitized program wants its runtime first among its libraries; a preloaded one comes before
   // it, which is harmless here.
-  Program zaphive(&x, {kZaphive}, dir.Path(),
-                  {"LD_PRELOAD=" + kVirtualPad, "ZAP_TEST_PAD=" + fifo,
-                   "ASAN_OPTIONS=detect_leaks=0:verify_asan_link_order=0"});
-  const std::string window = x.FindWindow("ZAPHIVE");
-  ASSERT_FALSE(window.empty()) << zaphive.Errors();
-  x.Run("timeout 60 " + kProbe + " firstframe ZAPHIVE 50");
-  x.Run("xdotool windowfocus --sync " + window);
-  const Geometry place = WindowGeometry(x, window);
-  const std::string shot = dir.In("window.png");
+  ASSERT_TRUE(game.Start({}, {"LD_PRELOAD=" + kVirtualPad, "ZAP_TEST_PAD=" + fifo,
+                              "ASAN_OPTIONS=detect_leaks=0:verify_asan_link_order=0"}));
+  game.Xdotool("windowfocus --sync " + game.window);
+  const Geometry place = WindowGeometry(game.x, game.window);
   pad.Send("attach");
 
   // On the title screen: aim where bee 3 lands, fire (the press waits for the first turn), and
   // A answers the title, as any key does, leaving nothing typed.
-  ASSERT_TRUE(AimAt(x, place, pad, 97, 73)) << "the stick never brought the aim there";
+  ASSERT_TRUE(AimAt(game.x, place, pad, 97, 73)) << "the stick never brought the aim there";
   pad.PullTrigger();
   pad.Press(kButtonA);
-  const std::string kill = AwaitRow(x, window, shot, 25, "Number of Bees killed  1");
+  const std::string kill = game.AwaitRow(25, "Number of Bees killed  1");
   ASSERT_TRUE(kill.starts_with("Number of Bees killed  1")) << kill;
 
   // Aim at the man and fire: the game ends, the record is beaten and the name asked for.
-  ASSERT_TRUE(AimAt(x, place, pad, 165, 160));
+  ASSERT_TRUE(AimAt(game.x, place, pad, 165, 160));
   pad.PullTrigger();
-  const std::string prompt = AwaitRow(x, window, shot, 16, "YOU BEAT IT!");
+  const std::string prompt = game.AwaitRow(16, "YOU BEAT IT!");
   ASSERT_TRUE(prompt.starts_with("YOU BEAT IT!")) << prompt;
   pad.Press(kButtonA);      // types Y
   pad.Press(kButtonStart);  // Enter
-  const std::string question = AwaitRow(x, window, shot, 21, "Want to try again, push {Y}");
+  const std::string question = game.AwaitRow(21, "Want to try again, push {Y}");
   ASSERT_TRUE(question.starts_with("Want to try again")) << question;
-  EXPECT_EQ(ReadRecord(dir), std::string("Y               \x01\x00", 18));
+  EXPECT_EQ(ReadRecord(game.folder), std::string("Y               \x01\x00", 18));
 
   // A plays again; the question goes as the new game's wave flies in.
   const auto deadline = Clock::now() + kPatient;
   std::string row;
   do {
     pad.Press(kButtonA);
-    row = AwaitRow(x, window, shot, 21, "", Seconds(0));
+    row = game.AwaitRow(21, "", Seconds(0));
   } while (row.starts_with("Want to try again") && Clock::now() < deadline);
   ASSERT_FALSE(row.starts_with("Want to try again")) << "A did not start a new game";
 
@@ -150,20 +141,14 @@ TEST(PadWindow, AimsKillsAnswersAndSurvivesBeingPulledOut) {
   pad.Axis(kLeftX, 30000);
   pad.Axis(kRightTrigger, 32767);
   pad.Send("detach");
-  x.Run("xdotool " + MoveToPixel(window, 165, 160) + " click 1");
-  const std::string again = AwaitRow(x, window, shot, 21, "Want to try again, push {Y}");
+  game.Xdotool(MoveToPixel(game.window, 165, 160) + " click 1");
+  const std::string again = game.AwaitRow(21, "Want to try again, push {Y}");
   ASSERT_TRUE(again.starts_with("Want to try again")) << again;
 
   // Plugged in again, B is a key other than Y: the program ends as the player chose.
   pad.Send("attach");
-  int status = -1;
-  const auto end_deadline = Clock::now() + kPatient;
-  while (status == -1 && Clock::now() < end_deadline) {
-    pad.Press(kButtonB);
-    status = zaphive.WaitExit(Seconds{2});
-  }
-  EXPECT_EQ(status, 0) << zaphive.Errors();
-  EXPECT_EQ(ReadRecord(dir), std::string("Y               \x01\x00", 18));
+  EXPECT_EQ(game.AnswerUntilEnd([&] { pad.Press(kButtonB); }), 0) << game.program().Errors();
+  EXPECT_EQ(ReadRecord(game.folder), std::string("Y               \x01\x00", 18));
 }
 
 }  // namespace

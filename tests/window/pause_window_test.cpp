@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
-#include <sstream>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -16,7 +16,8 @@
 #include "hosts/shared/overlay.h"
 #include "pc/screen.h"
 #include "tests/support/screen_text.h"
-#include "tests/window/game_window.h"
+#include "tests/window/game_in_window.h"
+#include "tests/window/headless_replay.h"
 #include "tools/png/indexed_png.h"
 
 namespace {
@@ -43,15 +44,11 @@ std::string Row(const IndexedImage& screen, int row) {
 }
 
 // The window's colour at the centre of screen pixel (px, py), as RRGGBB.
-std::vector<uint32_t> WindowColours(const XServer& x, const std::string& window,
+std::vector<uint32_t> ScreenColours(const GameInWindow& game,
                                     const std::vector<std::pair<int, int>>& pixels) {
-  std::ostringstream command;
-  command << kProbe << " pixels " << window;
-  for (const auto& [px, py] : pixels) command << ' ' << px * 3 + 1 << ' ' << (py * 36 + 18) / 10;
-  std::istringstream out(x.Run(command.str()));
-  std::vector<uint32_t> colours;
-  for (std::string line; std::getline(out, line);) colours.push_back(std::stoul(line, nullptr, 16));
-  return colours;
+  std::vector<std::pair<int, int>> points;
+  for (const auto& [px, py] : pixels) points.emplace_back(px * 3 + 1, (py * 36 + 18) / 10);
+  return WindowColours(game.x, game.window, points);
 }
 
 // One of the sixteen colours as the dimmed picture shows them.
@@ -63,36 +60,25 @@ bool Dimmed(uint32_t colour) {
 }
 
 // Drives the game from its title to the phase; false when it did not get there.
-bool DriveTo(Phase phase, const XServer& x, const std::string& window, const std::string& shot) {
+bool DriveTo(Phase phase, const GameInWindow& game) {
   if (phase == Phase::kTitle) return true;
   // A press where bee 3 lands waits for the first turn; the title is cut short.
-  x.Run("xdotool " + MoveToPixel(window, 97, 73) + " click 1");
-  x.Run("xdotool key space");
-  if (!AwaitRow(x, window, shot, 25, "Number of Bees killed  1").starts_with("Number of Bees")) {
-    return false;
-  }
+  if (!game.KillTheWavesLastBee()) return false;
   if (phase == Phase::kPlay) return true;
-  x.Run("xdotool " + MoveToPixel(window, 165, 160) + " click 1");  // the man
-  return AwaitRow(x, window, shot, 16, "YOU BEAT IT!").starts_with("YOU BEAT IT!");
+  game.Xdotool(MoveToPixel(game.window, 165, 160) + " click 1");  // the man
+  return game.AwaitRow(16, "YOU BEAT IT!").starts_with("YOU BEAT IT!");
 }
 
 // From the phase to the replay question, and "n" until the program ends; its status.
-int Finish(Phase phase, const XServer& x, const std::string& window, const std::string& shot,
-           Program& zaphive, IndexedImage* last_screen) {
-  if (phase == Phase::kTitle) x.Run("xdotool key space");
-  if (phase != Phase::kNameEntry) x.Run("xdotool " + MoveToPixel(window, 165, 160) + " click 1");
+int Finish(Phase phase, GameInWindow& game, IndexedImage* last_screen) {
+  if (phase == Phase::kTitle) game.Xdotool("key space");
+  if (phase != Phase::kNameEntry) game.Xdotool(MoveToPixel(game.window, 165, 160) + " click 1");
   // A game with a kill beats the empty record and asks for a name; one without does not.
-  if (phase != Phase::kTitle) x.Run("xdotool type --delay 50 Paused");
-  if (phase != Phase::kTitle) x.Run("xdotool key Return");
-  AwaitRow(x, window, shot, 21, "Want to try again, push {Y}");
-  WindowScreen(x, window, shot, last_screen);
-  int status = -1;
-  const auto deadline = Clock::now() + kPatient;
-  while (status == -1 && Clock::now() < deadline) {
-    x.Run("xdotool key n");
-    status = zaphive.WaitExit(Seconds{2});
-  }
-  return status;
+  if (phase != Phase::kTitle) game.Xdotool("type --delay 50 Paused");
+  if (phase != Phase::kTitle) game.Xdotool("key Return");
+  game.AwaitRow(21, "Want to try again, push {Y}");
+  game.Screen(last_screen);
+  return game.PressUntilEnd("n");
 }
 
 // Points of the picture that are not black, away from the word in its middle.
@@ -107,8 +93,7 @@ std::vector<std::pair<int, int>> LitPoints(const IndexedImage& screen) {
 }
 
 // The picture at the points in dimmed colours once the window has drawn it, and not all black.
-void ExpectDimmed(const XServer& x, const std::string& window,
-                  const std::vector<std::pair<int, int>>& points) {
+void ExpectDimmed(const GameInWindow& game, const std::vector<std::pair<int, int>>& points) {
   std::vector<uint32_t> dim;
   const auto all_dimmed = [&] {
     return dim.size() == points.size() && std::all_of(dim.begin(), dim.end(), Dimmed) &&
@@ -116,7 +101,7 @@ void ExpectDimmed(const XServer& x, const std::string& window,
   };
   const auto deadline = Clock::now() + kPatient;
   do {
-    dim = WindowColours(x, window, points);
+    dim = ScreenColours(game, points);
   } while (!all_dimmed() && Clock::now() < deadline);
   ASSERT_EQ(dim.size(), points.size());
   for (size_t i = 0; i < dim.size(); ++i) {
@@ -128,13 +113,19 @@ void ExpectDimmed(const XServer& x, const std::string& window,
 
 // After the pause: in play the bees fly on and the kill stays counted; elsewhere the game still
 // waits, undimmed, as before the pause.
-void ExpectGoingOn(Phase phase, const XServer& x, const std::string& window,
-                   const std::string& shot, const IndexedImage& before) {
+void ExpectGoingOn(Phase phase, const GameInWindow& game, const IndexedImage& before,
+                   const IndexedImage& paused) {
   const auto deadline = Clock::now() + kPatient;
   IndexedImage now;
+  // The title may say it plays a frame before the window shows it: the dimmed picture is not
+  // yet the game going on.
+  const auto waiting = [&] {
+    if (phase != Phase::kPlay) return now.pixels != before.pixels;
+    return now.pixels == before.pixels || now.pixels == paused.pixels;
+  };
   do {
-    ASSERT_TRUE(WindowScreen(x, window, shot, &now));
-  } while ((now.pixels == before.pixels) == (phase == Phase::kPlay) && Clock::now() < deadline);
+    ASSERT_TRUE(game.Screen(&now));
+  } while (waiting() && Clock::now() < deadline);
   if (phase == Phase::kPlay) {
     EXPECT_NE(now.pixels, before.pixels) << "the game did not go on";
     EXPECT_TRUE(Row(now, 25).starts_with("Number of Bees killed  1")) << Row(now, 25);
@@ -170,17 +161,13 @@ int64_t LargestClockStep(const std::string& recording) {
 // The recording played headless in a fresh folder ends with this record and last screen.
 void ExpectReplayedTo(const std::string& recording, const std::vector<uint8_t>& record,
                       const IndexedImage& last) {
-  TempDir fresh;
-  ASSERT_EQ(CopyPictures(fresh), 9);
-  Program replay(
-      nullptr,
-      {kZaphive, "--replay", recording, "--headless", "--final-screen", fresh.In("final.png")},
-      fresh.Path(), {"DISPLAY="});
-  EXPECT_EQ(replay.WaitExit(kPatient), 0) << replay.Errors();
-  EXPECT_EQ(replay.Errors(), "");
-  EXPECT_EQ(ReadFileBytes(fresh.In("BEEHIGH.SCR")), record);
+  HeadlessReplay replay(recording, HeadlessReplay::kFinalScreen);
+  ASSERT_EQ(replay.pictures, 9);
+  EXPECT_EQ(replay.program.WaitExit(kPatient), 0) << replay.program.Errors();
+  EXPECT_EQ(replay.program.Errors(), "");
+  EXPECT_EQ(ReadFileBytes(replay.folder.In("BEEHIGH.SCR")), record);
   IndexedImage final_screen;
-  ASSERT_EQ(ReadIndexedPng(fresh.In("final.png"), &final_screen), "");
+  ASSERT_EQ(replay.FinalScreen(&final_screen), "");
   EXPECT_EQ(final_screen.pixels, last.pixels);
 }
 
@@ -188,61 +175,56 @@ class PauseWindow : public ::testing::TestWithParam<PauseCase> {};
 
 TEST_P(PauseWindow, AMinutePausedChangesNothingAndTheGameGoesOnWhereItStopped) {
   const PauseCase& c = GetParam();
-  TempDir dir;
-  ASSERT_EQ(CopyPictures(dir), 9);
-  const std::string recording = dir.In("game.zaprec");
-  const std::string shot = dir.In("window.png");
-  XServer x;
-  ASSERT_TRUE(x.Ok());
-  Program zaphive(&x, {kZaphive, "--record", recording}, dir.Path());
-  const std::string window = x.FindWindow("ZAPHIVE");
-  ASSERT_FALSE(window.empty()) << zaphive.Errors();
-  x.Run("timeout 60 " + kProbe + " firstframe ZAPHIVE 50");
+  GameInWindow game;
+  const std::string recording = game.folder.In("game.zaprec");
+  ASSERT_TRUE(game.Start({"--record", recording}));
   // Another window to give the focus to, away from the game's.
   std::optional<Program> clock;
   std::string clock_window;
   if (c.way == Way::kFocus) {
-    clock.emplace(&x, std::vector<std::string>{"/usr/bin/xclock", "-geometry", "90x90+1180+920"});
-    clock_window = x.FindWindow("xclock");
+    clock.emplace(&game.x,
+                  std::vector<std::string>{"/usr/bin/xclock", "-geometry", "90x90+1180+920"});
+    clock_window = game.x.FindWindow("xclock");
     ASSERT_FALSE(clock_window.empty());
-    x.Run("xdotool windowfocus --sync " + window);
+    game.Xdotool("windowfocus --sync " + game.window);
   }
   const std::string pause = c.way == Way::kKey ? "key Pause" : "windowfocus --sync " + clock_window;
-  const std::string resume = c.way == Way::kKey ? "key Pause" : "windowfocus --sync " + window;
-  ASSERT_TRUE(DriveTo(c.phase, x, window, shot)) << zaphive.Errors();
+  const std::string resume = c.way == Way::kKey ? "key Pause" : "windowfocus --sync " + game.window;
+  ASSERT_TRUE(DriveTo(c.phase, game)) << game.program().Errors();
   // The recording takes its file's place once its first second of play is in.
-  ASSERT_TRUE(AwaitFile(recording)) << zaphive.Errors();
+  ASSERT_TRUE(AwaitFile(recording)) << game.program().Errors();
   IndexedImage before;
-  ASSERT_TRUE(WindowScreen(x, window, shot, &before));
+  ASSERT_TRUE(game.Screen(&before));
   const std::vector<std::pair<int, int>> points = LitPoints(before);
   ASSERT_FALSE(points.empty()) << "nothing of the picture to see dimmed";
 
-  x.Run("xdotool " + pause);
-  ASSERT_EQ(x.FindWindow("ZAPHIVE \\(paused\\)"), window) << "the title says it is paused";
-  ExpectDimmed(x, window, points);
+  game.Xdotool(pause);
+  ASSERT_EQ(game.x.FindWindow("ZAPHIVE \\(paused\\)"), game.window)
+      << "the title says it is paused";
+  ExpectDimmed(game, points);
   IndexedImage paused;
-  ASSERT_TRUE(WindowScreen(x, window, shot, &paused));
+  ASSERT_TRUE(game.Screen(&paused));
   const size_t recorded = fs::file_size(recording);
-  const std::vector<uint8_t> record = ReadFileBytes(dir.In("BEEHIGH.SCR"));
+  const std::vector<uint8_t> record = ReadFileBytes(game.folder.In("BEEHIGH.SCR"));
   // A minute in which nothing moves: no title running out, no bee, no sting.
   const auto resume_at = Clock::now() + kPaused;
   while (Clock::now() < resume_at) {
     IndexedImage now;
-    ASSERT_TRUE(WindowScreen(x, window, shot, &now));
+    ASSERT_TRUE(game.Screen(&now));
     ASSERT_EQ(now.pixels, paused.pixels) << "the screen changed while paused";
   }
   EXPECT_EQ(fs::file_size(recording), recorded) << "the pause cost the recording bytes";
-  EXPECT_EQ(ReadFileBytes(dir.In("BEEHIGH.SCR")), record);
+  EXPECT_EQ(ReadFileBytes(game.folder.In("BEEHIGH.SCR")), record);
 
-  x.Run("xdotool " + resume);
-  ASSERT_EQ(x.FindWindow("ZAPHIVE"), window) << "the title says it plays again";
-  ExpectGoingOn(c.phase, x, window, shot, before);
+  game.Xdotool(resume);
+  ASSERT_EQ(game.x.FindWindow("ZAPHIVE"), game.window) << "the title says it plays again";
+  ExpectGoingOn(c.phase, game, before, paused);
   IndexedImage live_last;
-  ASSERT_EQ(Finish(c.phase, x, window, shot, zaphive, &live_last), 0) << zaphive.Errors();
+  ASSERT_EQ(Finish(c.phase, game, &live_last), 0) << game.program().Errors();
   // The clock went on from the step it stopped in: no poll saw it jump by anything like the
   // minute.
   EXPECT_LT(LargestClockStep(recording), 90) << "clock steps at one poll (a minute is 1092)";
-  ExpectReplayedTo(recording, ReadFileBytes(dir.In("BEEHIGH.SCR")), live_last);
+  ExpectReplayedTo(recording, ReadFileBytes(game.folder.In("BEEHIGH.SCR")), live_last);
 }
 
 INSTANTIATE_TEST_SUITE_P(

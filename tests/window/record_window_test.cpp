@@ -14,6 +14,7 @@
 #include "tests/support/temp_dir.h"
 #include "tests/support/x_session.h"
 #include "tests/window/game_in_window.h"
+#include "tests/window/headless_replay.h"
 #include "tools/png/indexed_png.h"
 
 namespace {
@@ -41,23 +42,20 @@ TEST(Recording, AGamePlayedInTheWindowPlaysBackHeadlessToTheSameEnd) {
   IndexedImage first_screen;
   double played_seconds = 0;
   for (int round = 0; round < 2; ++round) {
-    TempDir fresh;
-    ASSERT_EQ(CopyPictures(fresh), 9);
     // No display at all: the headless replay needs none.
-    Program replay(
-        nullptr,
-        {kZaphive, "--replay", recording, "--headless", "--final-screen", fresh.In("final.png")},
-        fresh.Path(), {"DISPLAY="});
-    EXPECT_EQ(replay.WaitExit(kPatient), 0) << replay.Errors();
-    ASSERT_EQ(replay.Lines().size(), 1u);
-    EXPECT_TRUE(replay.Lines()[0].starts_with("replayed ")) << replay.Lines()[0];
-    EXPECT_EQ(ReadFileBytes(fresh.In("BEEHIGH.SCR")), live_record);
+    HeadlessReplay replay(recording, HeadlessReplay::kFinalScreen);
+    ASSERT_EQ(replay.pictures, 9);
+    EXPECT_EQ(replay.program.WaitExit(kPatient), 0) << replay.program.Errors();
+    const std::vector<std::string>& lines = replay.program.Lines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_TRUE(lines[0].starts_with("replayed ")) << lines[0];
+    EXPECT_EQ(ReadFileBytes(replay.folder.In("BEEHIGH.SCR")), live_record);
     IndexedImage final_screen;
-    ASSERT_EQ(ReadIndexedPng(fresh.In("final.png"), &final_screen), "");
+    ASSERT_EQ(replay.FinalScreen(&final_screen), "");
     EXPECT_EQ(final_screen.pixels, live_screen.pixels) << "round " << round;
     if (round == 0) first_screen = final_screen;
     EXPECT_EQ(final_screen.pixels, first_screen.pixels);
-    if (round == 0) played_seconds = std::atof(replay.Lines()[0].c_str() + 9);
+    if (round == 0) played_seconds = std::atof(lines[0].c_str() + 9);
   }
 
   // In the window it keeps the recorded pace, and ends the same way.
@@ -99,18 +97,17 @@ TEST_P(RecordingEnd, LeavesARecordingThatPlaysBack) {
   for (int i = 0; i < 10; ++i) game.Xdotool(MoveToPixel(game.window, 60 + 9 * i, 40 + 5 * i));
   kill(game.program().Pid(), c.signal);
   game.program().WaitExit(kPatient);
-  TempDir fresh;
-  ASSERT_EQ(CopyPictures(fresh), 9);
-  Program replay(nullptr, {kZaphive, "--replay", recording, "--headless"}, fresh.Path(),
-                 {"DISPLAY="});
-  EXPECT_EQ(replay.WaitExit(kPatient), c.replay_status);
-  const std::string errors = replay.Errors();
+  HeadlessReplay replay(recording);
+  ASSERT_EQ(replay.pictures, 9);
+  EXPECT_EQ(replay.program.WaitExit(kPatient), c.replay_status);
+  const std::string errors = replay.program.Errors();
   if (*c.replay_error == '\0') {
     EXPECT_EQ(errors, "");
   } else {
     EXPECT_NE(errors.find(c.replay_error), std::string::npos) << errors;
   }
-  EXPECT_TRUE(ReadFileBytes(fresh.In("BEEHIGH.SCR")).empty()) << "no game got to its record";
+  EXPECT_TRUE(ReadFileBytes(replay.folder.In("BEEHIGH.SCR")).empty())
+      << "no game got to its record";
 }
 
 INSTANTIATE_TEST_SUITE_P(

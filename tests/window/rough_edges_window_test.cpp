@@ -3,39 +3,23 @@
 // display where no X server answers is named in the one line the program fails with.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
 #include <string>
 
 #include "tests/support/temp_dir.h"
 #include "tests/support/x_session.h"
+#include "tests/window/game_in_window.h"
 #include "tests/window/game_window.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-const std::string kPattern = ZAP_BINARY_DIR "/sdl_pattern";
 const Geometry kFullScreen = {0, 0, 1280, 1024};
 
-// Reads the window's geometry until it is `wanted` or the time runs out; the last reading.
-Geometry AwaitGeometry(const XServer& x, const std::string& window, const Geometry& wanted,
-                       Seconds timeout = Seconds(20)) {
-  Geometry seen;
-  const auto deadline = Clock::now() + timeout;
-  do {
-    seen = WindowGeometry(x, window);
-  } while (!(seen == wanted) && Clock::now() < deadline);
-  return seen;
-}
-
 TEST(RoughEdges, FullScreenWithoutAWindowManagerComesBackAfterAStormOfToggles) {
-  XServer x;
-  ASSERT_TRUE(x.Ok());
-  Program pattern(&x, {kPattern});
-  const std::string window = x.FindWindow("ZAPHIVE");
-  ASSERT_FALSE(window.empty()) << pattern.Errors();
-  ASSERT_TRUE(pattern.WaitForLine("ready", kPatient)) << pattern.Errors();
+  PatternInWindow pattern;
+  ASSERT_TRUE(pattern.Start());
+  const XServer& x = pattern.x;
+  const std::string& window = pattern.window;
   const Geometry windowed = WindowGeometry(x, window);
   ASSERT_EQ(windowed.w, 960);
 
@@ -60,8 +44,8 @@ TEST(RoughEdges, FullScreenWithoutAWindowManagerComesBackAfterAStormOfToggles) {
     x.Run(std::string("xdotool key ") + key);
     EXPECT_EQ(AwaitGeometry(x, window, windowed), windowed) << key;
   }
-  x.Run(kProbe + " close " + window);
-  EXPECT_EQ(pattern.WaitExit(kPatient), 0) << pattern.Errors();
+  pattern.Close();
+  EXPECT_EQ(pattern.program().WaitExit(kPatient), 0) << pattern.program().Errors();
 }
 
 TEST(RoughEdges, ADisplayWhereNoServerAnswersIsNamed) {

@@ -3,49 +3,39 @@
 // a block; smooth blends the colours where they meet, and the picture stays where it was.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
-#include <filesystem>
 #include <set>
-#include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "pc/screen.h"
-#include "tests/window/game_window.h"
+#include "tests/window/game_in_window.h"
 
 namespace {
-
-namespace fs = std::filesystem;
 
 // The window's colours along a row through the title's letters, in a 1000x750 window (3.125
 // window pixels a screen pixel).
 std::vector<uint32_t> TitleRow(const std::string& scaling) {
-  TempDir dir;
-  CopyPictures(dir);
-  TempDir config;
-  fs::create_directories(config.In("zaphive"));
-  const std::string text = "scaling = " + scaling + "\nwindow_size = 1000x750\n";
-  WriteFileBytes(config.In("zaphive/zaphive.conf"), {text.begin(), text.end()});
-  XServer x;
-  Program zaphive(&x, {kZaphive}, dir.Path(), {"XDG_CONFIG_HOME=" + config.Path()});
-  const std::string window = x.FindWindow("ZAPHIVE");
-  if (window.empty()) return {};
-  x.Run("timeout 60 " + kProbe + " firstframe ZAPHIVE 50");
+  const SettingsFolder config;
+  EXPECT_TRUE(config.Write("scaling = " + scaling + "\nwindow_size = 1000x750\n"));
+  GameInWindow game;
+  const testing::AssertionResult shown = game.Start({}, {"XDG_CONFIG_HOME=" + config.dir.Path()});
+  EXPECT_TRUE(shown) << scaling;
+  if (!shown) return {};
   // Row 7 of the text holds the title: screen rows 48..55.
-  std::ostringstream command;
-  command << kProbe << " pixels " << window;
-  for (int wx = 150; wx < 560; ++wx) command << ' ' << wx << ' ' << static_cast<int>(52.5 * 3.75);
+  std::vector<std::pair<int, int>> row;
+  for (int wx = 150; wx < 560; ++wx) row.emplace_back(wx, static_cast<int>(52.5 * 3.75));
   std::vector<uint32_t> colours;
   // Once the title is there: some of the row is red.
   const auto deadline = std::chrono::steady_clock::now() + kPatient;
   do {
-    colours.clear();
-    std::istringstream out(x.Run(command.str()));
-    for (std::string line; std::getline(out, line);)
-      colours.push_back(std::stoul(line, nullptr, 16));
+    colours = WindowColours(game.x, game.window, row);
   } while (std::count(colours.begin(), colours.end(), kPaletteRgb[4]) == 0 &&
            std::chrono::steady_clock::now() < deadline);
-  x.Run(kProbe + " close " + window);
-  zaphive.WaitExit(kPatient);
+  game.Close();
+  game.program().WaitExit(kPatient);
   return colours;
 }
 

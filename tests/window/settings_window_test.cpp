@@ -5,27 +5,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <filesystem>
 #include <string>
 
-#include "tests/window/game_window.h"
+#include "tests/window/game_in_window.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
 
 const Geometry kFullScreen = {0, 0, 1280, 1024};
-
-Geometry AwaitGeometry(const XServer& x, const std::string& window, const Geometry& wanted) {
-  Geometry seen;
-  const auto deadline = Clock::now() + Seconds(20);
-  do {
-    seen = WindowGeometry(x, window);
-  } while (!(seen == wanted) && Clock::now() < deadline);
-  return seen;
-}
 
 std::string Text(const std::string& path) {
   const std::vector<uint8_t> bytes = ReadFileBytes(path);
@@ -42,34 +31,29 @@ struct Outcome {
 Outcome PlayAndClose(const std::string& config_home, const std::vector<std::string>& options,
                      const std::vector<std::string>& keys, const Geometry& settled = {},
                      const std::string& resize = "") {
-  TempDir dir;
-  CopyPictures(dir);
-  XServer x;
-  std::vector<std::string> argv = {kZaphive};
-  argv.insert(argv.end(), options.begin(), options.end());
-  Program zaphive(&x, argv, dir.Path(), {"XDG_CONFIG_HOME=" + config_home});
+  GameInWindow game;
   Outcome run;
-  const std::string window = x.FindWindow("ZAPHIVE");
-  if (window.empty()) {
-    run.errors = zaphive.Errors();
+  if (testing::AssertionResult shown = game.Start(options, {"XDG_CONFIG_HOME=" + config_home});
+      !shown) {
+    run.errors = shown.message();
     return run;
   }
-  x.Run("timeout 60 " + kProbe + " firstframe ZAPHIVE 50");
-  run.first = WindowGeometry(x, window);
-  for (const std::string& key : keys) x.Run("xdotool key " + key);
-  if (settled.w > 0) AwaitGeometry(x, window, settled);
-  if (!resize.empty()) x.Run("xdotool windowsize --sync " + window + " " + resize);
-  x.Run(kProbe + " close " + window);
-  run.status = zaphive.WaitExit(kPatient);
-  run.errors = zaphive.Errors();
+  run.first = WindowGeometry(game.x, game.window);
+  for (const std::string& key : keys) game.Xdotool("key " + key);
+  if (settled.w > 0) AwaitGeometry(game.x, game.window, settled);
+  if (!resize.empty()) game.Xdotool("windowsize --sync " + game.window + " " + resize);
+  game.Close();
+  run.status = game.program().WaitExit(kPatient);
+  run.errors = game.program().Errors();
   return run;
 }
 
 TEST(SettingsWindow, WhatThePlayerChoseWhilePlayingComesBackAtTheNextStart) {
-  TempDir config;
-  const std::string file = config.In("zaphive/zaphive.conf");
+  const SettingsFolder config;
+  const std::string file = config.File();
   // The first start makes the file; Ctrl+minus twice and F11 change the game and are kept.
-  Outcome first = PlayAndClose(config.Path(), {}, {"ctrl+minus", "ctrl+minus", "F11"}, kFullScreen);
+  Outcome first =
+      PlayAndClose(config.dir.Path(), {}, {"ctrl+minus", "ctrl+minus", "F11"}, kFullScreen);
   ASSERT_EQ(first.status, 0) << first.errors;
   EXPECT_EQ(first.errors, "");
   EXPECT_EQ(first.first, (Geometry{160, 152, 960, 720}));
@@ -79,7 +63,7 @@ TEST(SettingsWindow, WhatThePlayerChoseWhilePlayingComesBackAtTheNextStart) {
   EXPECT_NE(kept.find("\nwindow_size = auto\n"), std::string::npos) << kept;
 
   // It starts in full screen; leaving it, and a window made smaller, are kept too.
-  Outcome second = PlayAndClose(config.Path(), {}, {"F11"}, {160, 152, 960, 720}, "640 480");
+  Outcome second = PlayAndClose(config.dir.Path(), {}, {"F11"}, {160, 152, 960, 720}, "640 480");
   ASSERT_EQ(second.status, 0) << second.errors;
   EXPECT_EQ(second.first, kFullScreen);
   const std::string again = Text(file);
@@ -87,7 +71,7 @@ TEST(SettingsWindow, WhatThePlayerChoseWhilePlayingComesBackAtTheNextStart) {
   EXPECT_NE(again.find("\nvolume = 80\n"), std::string::npos) << again;
   EXPECT_NE(again.find("\nwindow_size = 640x480\n"), std::string::npos) << again;
 
-  Outcome third = PlayAndClose(config.Path(), {}, {});
+  Outcome third = PlayAndClose(config.dir.Path(), {}, {});
   ASSERT_EQ(third.status, 0) << third.errors;
   EXPECT_EQ(third.first.w, 640);
   EXPECT_EQ(third.first.h, 480);
@@ -95,12 +79,11 @@ TEST(SettingsWindow, WhatThePlayerChoseWhilePlayingComesBackAtTheNextStart) {
 }
 
 TEST(SettingsWindow, ADamagedLineIsWarnedAboutOnceAndTheRestStands) {
-  TempDir config;
-  fs::create_directories(config.In("zaphive"));
-  const std::string file = config.In("zaphive/zaphive.conf");
+  const SettingsFolder config;
+  const std::string file = config.File();
   const std::string text = "volume = loud\nfullscreen = yes\n";
-  ASSERT_TRUE(WriteFileBytes(file, {text.begin(), text.end()}));
-  Outcome run = PlayAndClose(config.Path(), {}, {});
+  ASSERT_TRUE(config.Write(text));
+  Outcome run = PlayAndClose(config.dir.Path(), {}, {});
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.errors,
             "zaphive: " + file + ":1: ignored: 'volume' takes a whole number from 0 to 100\n");
@@ -126,15 +109,13 @@ TEST(SettingsWindow, APlaceWhereNothingCanBeKeptNeverStopsTheGame) {
 }
 
 TEST(SettingsWindow, AnOptionWinsForItsRunAndLeavesTheFileAsItWas) {
-  TempDir config;
-  fs::create_directories(config.In("zaphive"));
-  const std::string file = config.In("zaphive/zaphive.conf");
+  const SettingsFolder config;
   const std::string text = "fullscreen = yes\nvolume = 30\n";
-  ASSERT_TRUE(WriteFileBytes(file, {text.begin(), text.end()}));
-  Outcome run = PlayAndClose(config.Path(), {"--window", "--volume", "90"}, {});
+  ASSERT_TRUE(config.Write(text));
+  Outcome run = PlayAndClose(config.dir.Path(), {"--window", "--volume", "90"}, {});
   EXPECT_EQ(run.status, 0) << run.errors;
   EXPECT_EQ(run.first, (Geometry{160, 152, 960, 720}));
-  EXPECT_EQ(Text(file), text);
+  EXPECT_EQ(Text(config.File()), text);
 }
 
 }  // namespace

@@ -8,8 +8,6 @@
 //
 // Real time: ZAP_SOAK_WINDOW_SECONDS, else 300 with ZAP_SOAK=long, else 25.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -34,13 +32,6 @@ int SoakWindowSeconds() {
     return std::max(1, std::atoi(s));
   const char* mode = std::getenv("ZAP_SOAK");
   return mode != nullptr && std::string(mode) == "long" ? 300 : 25;
-}
-
-// True once the process has ended; it stays a zombie for Program::WaitExit to collect.
-bool Ended(pid_t pid) {
-  siginfo_t info = {};
-  return waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
-         info.si_pid == pid;
 }
 
 enum class Stage { kOther, kNamePrompt, kReplayQuestion };
@@ -102,7 +93,7 @@ TEST(SoakWindow, SteadyInputForMinutesEndsWithStatusZero) {
         name_typed = false;
       }
     }
-    ended_early = Ended(game.program().Pid());
+    ended_early = Ended(game.program());
     if (ended_early) break;
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
