@@ -138,21 +138,8 @@ read -r tone_awake tone_asleep <<<"$tone" || true
 
 printf "%-20s %-24s %-24s %s\n" figure "game min/median/max" "floor min/median/max" ratio
 for f in $figures; do
-  awk -v f="$f" '
-    function stats(w,   n, i, j, t, v) {
-      n = 0
-      for (i = 1; i <= N; i++) if (W[i] == w) v[++n] = V[i]
-      if (n == 0) { med[w] = ""; return "-" }
-      for (i = 1; i <= n; i++) for (j = i + 1; j <= n; j++) if (v[j] < v[i]) { t = v[i]; v[i] = v[j]; v[j] = t }
-      med[w] = (n % 2) ? v[(n + 1) / 2] : (v[n / 2] + v[n / 2 + 1]) / 2
-      return sprintf("%g/%g/%g (%d)", v[1], med[w], v[n], n)
-    }
-    $2 == f { N++; W[N] = $1; V[N] = $3 }
-    END {
-      g = stats("game"); fl = stats("floor")
-      r = (med["game"] != "" && med["floor"] != "" && med["floor"] > 0) ? sprintf("%.2f", med["game"] / med["floor"]) : "-"
-      printf "%-20s %-24s %-24s %s\n", f, g, fl, r
-    }' "$WORK/results"
+  awk -v f="$f" -v a=game -v b=floor -v num=game -v fcol=2 -v col=3 \
+    -f "$(dirname "$0")/min_med_max.awk" "$WORK/results"
 done
 printf "%-20s %-24s\n" playtone_p95_ms "${tone_awake:--}" playtone_from_sleep_p95_ms "${tone_asleep:--}"
 [ -s "$WORK/errors" ] && { echo "standard error of the programs:"; sort -u "$WORK/errors"; }

@@ -92,21 +92,8 @@ done
 printf "%-8s %-14s %-20s %-20s %s\n" figure program "x11 min/med/max" "wayland min/med/max" "wayland/x11"
 for prog in zaphive zaphive_floor; do
   for f in peak_mb threads; do
-    awk -v p="$prog" -v f="$f" '
-      function stats(w,   n, i, j, t, v) {
-        n = 0
-        for (i = 1; i <= N; i++) if (W[i] == w) v[++n] = V[i]
-        if (n == 0) { med[w] = ""; return "-" }
-        for (i = 1; i <= n; i++) for (j = i + 1; j <= n; j++) if (v[j] < v[i]) { t = v[i]; v[i] = v[j]; v[j] = t }
-        med[w] = (n % 2) ? v[(n + 1) / 2] : (v[n / 2] + v[n / 2 + 1]) / 2
-        return sprintf("%g/%g/%g (%d)", v[1], med[w], v[n], n)
-      }
-      $2 == p && $3 == f { N++; W[N] = $1; V[N] = $4 }
-      END {
-        a = stats("x11"); b = stats("wayland")
-        r = (med["x11"] != "" && med["wayland"] != "" && med["x11"] > 0) ? sprintf("%.2f", med["wayland"] / med["x11"]) : "-"
-        printf "%-8s %-14s %-20s %-20s %s\n", f, p, a, b, r
-      }' "$WORK/results"
+    awk -v p="$prog" -v f="$f" -v a=x11 -v b=wayland -v num=wayland -v fcol=3 -v col=4 \
+      -f "$(dirname "$0")/min_med_max.awk" "$WORK/results"
   done
 done
 [ -s "$WORK/errors" ] && { echo "standard error of the programs:"; sort -u "$WORK/errors"; }

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -80,11 +81,13 @@ class SpeakerTest : public ::testing::Test {
   WallClockHost host_;
 };
 
-std::vector<float> ReadFloats(const std::filesystem::path& path) {
+// The samples the disk driver wrote from byte `from` of its file on.
+std::vector<float> ReadFloats(const std::filesystem::path& path, uintmax_t from = 0) {
   std::ifstream in(path, std::ios::binary);
   std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  std::vector<float> samples(bytes.size() / sizeof(float));
-  std::memcpy(samples.data(), bytes.data(), samples.size() * sizeof(float));
+  const size_t skip = std::min<size_t>(from / sizeof(float), bytes.size() / sizeof(float));
+  std::vector<float> samples(bytes.size() / sizeof(float) - skip);
+  std::memcpy(samples.data(), bytes.data() + skip * sizeof(float), samples.size() * sizeof(float));
   return samples;
 }
 
@@ -120,9 +123,7 @@ TEST_F(SpeakerTest, DiskDriverRecordsTheShotSequenceAndSleepsInSilence) {
   ASSERT_TRUE(WaitForSpeakerToSleep(20s));
   StopSpeaker();
 
-  std::vector<float> samples = ReadFloats(file);
-  samples.erase(samples.begin(), samples.begin() + asleep_at / sizeof(float));
-  ExpectShotSequence(samples);
+  ExpectShotSequence(ReadFloats(file, asleep_at));
 }
 
 // No device to play on: the same player runs, silent, on the same timing.
@@ -182,9 +183,7 @@ std::vector<float> ShotSequenceAt(const std::filesystem::path& file, int volume)
   while (Tones().TimerRunning() && Clock::now() < end) CurrentHost().Poll();
   EXPECT_TRUE(WaitForSpeakerToSleep(20s));
   StopSpeaker();
-  std::vector<float> samples = ReadFloats(file);
-  samples.erase(samples.begin(), samples.begin() + asleep_at / sizeof(float));
-  return samples;
+  return ReadFloats(file, asleep_at);
 }
 
 // The square root of the signal's energy: silence before or after adds nothing to it.
@@ -249,8 +248,7 @@ TEST_F(SpeakerTest, VolumeZeroOpensNoDeviceAndTheTonesKeepTheirTime) {
   PlayShotSequence();
   ASSERT_TRUE(WaitForPlayerToStop(20s));
   ASSERT_TRUE(WaitForSpeakerToSleep(20s));
-  std::vector<float> samples = ReadFloats(file);
-  samples.erase(samples.begin(), samples.begin() + asleep_at / sizeof(float));
+  const std::vector<float> samples = ReadFloats(file, asleep_at);
   const MeasuredSound m =
       MeasureSound(samples, SquareWaveRenderer::kAmplitude * 0.6, SquareWaveRenderer::kSampleRate);
   EXPECT_EQ(m.error, "");
@@ -293,9 +291,7 @@ TEST_F(SpeakerTest, APauseStopsTheToneTimerAndTheSoundGoesOnWhereItStopped) {
   ASSERT_TRUE(WaitForPlayerToStop(20s));
   ASSERT_TRUE(WaitForSpeakerToSleep(20s));
   StopSpeaker();
-  std::vector<float> samples = ReadFloats(file);
-  samples.erase(samples.begin(), samples.begin() + asleep_at / sizeof(float));
-  ExpectShotSequence(samples);
+  ExpectShotSequence(ReadFloats(file, asleep_at));
 }
 
 // Without a device the timer is the steady clock, with the pause taken out of it.
