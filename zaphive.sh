@@ -45,7 +45,9 @@ tsan_window_tests() {
   cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Release -DZAPHIVE_TESTS=ON -DZAPHIVE_WERROR=ON \
     -DZAPHIVE_TSAN=ON >/dev/null
   cmake --build build-tsan --target sdl_tests window_tests
-  (cd build-tsan && ctest --output-on-failure -j "$jobs" -L '^(sdl|window)$')
+  # The Wayland smoke test stays in the other two builds: its threads are the X11 tests' own, and
+  # under ThreadSanitizer weston's clients are so slow that a bee stings the man before it is done.
+  (cd build-tsan && ctest --output-on-failure -j "$jobs" -L '^(sdl|window)$' -E '^WaylandWindow\.')
 }
 
 # The page in build-web/page, made with the native build's own tools (the character sets, the
