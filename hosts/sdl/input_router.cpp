@@ -11,20 +11,14 @@ InputRouter::InputRouter(Display& display, WindowLink& link) : display_(display)
 }
 
 void InputRouter::PostAt(HostEvent event, int window_x, int window_y) {
-  WindowInput input;
-  input.event = event;
   if (warped_to_ && *warped_to_ == WindowPoint{window_x, window_y}) {
     // Our own warp's echo: the driver already holds the game's exact place.
-    if (event.kind == HostEvent::Kind::kPointer) return;
-  } else {
-    warped_to_.reset();
-    pointer_ = {window_x, window_y};
-    input.at_point = true;
-    input.window_x = window_x;
-    input.window_y = window_y;
-    input.box = display_.PictureBox();
+    if (event.kind != HostEvent::Kind::kPointer) link_.Post(WindowInput::Plain(event));
+    return;
   }
-  link_.Post(input);
+  warped_to_.reset();
+  pointer_ = {window_x, window_y};
+  link_.Post(WindowInput::At(event, window_x, window_y, display_.PictureBox()));
 }
 
 void InputRouter::Handle(const SDL_Event& event) {
@@ -96,12 +90,7 @@ void InputRouter::PointerPlace(double* x, double* y) const {
 
 void InputRouter::MovePointer(double x, double y) {
   pointer_ = {x, y};
-  WindowInput input;
-  input.at_point = true;
-  input.window_x = x;
-  input.window_y = y;
-  input.box = display_.PictureBox();
-  link_.Post(input);
+  link_.Post(WindowInput::At(HostEvent{}, x, y, display_.PictureBox()));
   if (!can_warp_ || !display_.HasFocus()) return;
   // The host pointer follows, so that the mouse goes on from the same place; its echo is ours.
   const WindowPoint p = {static_cast<int>(x), static_cast<int>(y)};

@@ -13,10 +13,7 @@ PadInput::~PadInput() {
 
 void PadInput::Post(PadButton button, bool down, bool paused) {
   if (paused && down) return;
-  WindowInput input;
-  input.pad = button;
-  input.pad_down = down;
-  link_.Post(input);
+  link_.Post(WindowInput::Pad(button, down));
 }
 
 void PadInput::LetEverythingGo(bool paused) {

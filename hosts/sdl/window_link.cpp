@@ -20,9 +20,7 @@ void WindowLink::Post(const WindowInput& input) {
 }
 
 void WindowLink::Post(const HostEvent& event) {
-  WindowInput input;
-  input.event = event;
-  Post(input);
+  Post(WindowInput::Plain(event));
 }
 
 void WindowLink::RequestQuit() {

@@ -25,6 +25,30 @@ struct PlacedInput {
   // A gamepad button: the game's side makes of it what the program is waiting for.
   PadButton pad = PadButton::kNone;
   bool pad_down = false;
+
+  // What happened with the pointer at (x, y) of a window showing the picture in `box` (a plain
+  // HostEvent{} for a move alone).
+  static PlacedInput At(const HostEvent& event, double x, double y, const WindowBox& box) {
+    PlacedInput in;
+    in.event = event;
+    in.at_point = true;
+    in.window_x = x;
+    in.window_y = y;
+    in.box = box;
+    return in;
+  }
+  // Input with no place of its own: a key, say, or the end.
+  static PlacedInput Plain(const HostEvent& event) {
+    PlacedInput in;
+    in.event = event;
+    return in;
+  }
+  static PlacedInput Pad(PadButton button, bool down) {
+    PlacedInput in;
+    in.pad = button;
+    in.pad_down = down;
+    return in;
+  }
 };
 
 class StrokeQueue {

@@ -90,20 +90,14 @@ void PageInput::Listen() {
 void PageInput::AddAt(const HostEvent& event, double client_x, double client_y) {
   double box[4];
   zap_canvas_box(box);
-  PlacedInput in;
-  in.event = event;
-  in.at_point = true;
-  in.window_x = client_x;
-  in.window_y = client_y;
-  in.box = WindowBox{box[0], box[1], box[2] > 0 ? box[2] : 1, box[3] > 0 ? box[3] : 1};
-  queue_.Add(in);
+  queue_.Add(
+      PlacedInput::At(event, client_x, client_y,
+                      WindowBox{box[0], box[1], box[2] > 0 ? box[2] : 1, box[3] > 0 ? box[3] : 1}));
   zap_wake();
 }
 
 void PageInput::Add(const HostEvent& event) {
-  PlacedInput in;
-  in.event = event;
-  queue_.Add(in);
+  queue_.Add(PlacedInput::Plain(event));
   zap_wake();
 }
 

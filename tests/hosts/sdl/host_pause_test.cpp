@@ -82,13 +82,6 @@ TEST(HostPause, ThePlayersCloseEndsAPausedGame) {
   window.join();
 }
 
-WindowInput PadPress(PadButton button, bool down) {
-  WindowInput in;
-  in.pad = button;
-  in.pad_down = down;
-  return in;
-}
-
 TEST(HostPads, APadButtonIsWhatTheProgramLastAskedTheMachineFor) {
   WindowLink link;
   SdlHost host(link, nullptr, false);
@@ -99,8 +92,8 @@ TEST(HostPads, APadButtonIsWhatTheProgramLastAskedTheMachineFor) {
   Mouse().PressInfo(0, &mask, &count, &x, &y);
   int16_t ax = 3, bx = 0, cx = 0, dx = 0;
   MouseCall(ax, bx, cx, dx);
-  link.Post(PadPress(PadButton::kA, true));
-  link.Post(PadPress(PadButton::kA, false));
+  link.Post(WindowInput::Pad(PadButton::kA, true));
+  link.Post(WindowInput::Pad(PadButton::kA, false));
   host.Poll();
   host.Poll();
   Mouse().PressInfo(0, &mask, &count, &x, &y);
@@ -109,7 +102,7 @@ TEST(HostPads, APadButtonIsWhatTheProgramLastAskedTheMachineFor) {
   // The program reads keystrokes: A types Y.
   Keystroke key;
   ReadKeystroke(&key);
-  link.Post(PadPress(PadButton::kA, true));
+  link.Post(WindowInput::Pad(PadButton::kA, true));
   host.Poll();
   ASSERT_TRUE(Keyboard().Take(&key));
   EXPECT_EQ(key, (Keystroke{'Y', 0}));

@@ -27,13 +27,7 @@ int16_t PressCount() {
 }
 
 WindowInput At(HostEvent event, double x, double y) {
-  WindowInput in;
-  in.event = event;
-  in.at_point = true;
-  in.window_x = x;
-  in.window_y = y;
-  in.box = WindowBox{0, 0, 960, 720};
-  return in;
+  return WindowInput::At(event, x, y, WindowBox{0, 0, 960, 720});
 }
 
 // Presses posted from another thread while the game queries are each counted once: the driver

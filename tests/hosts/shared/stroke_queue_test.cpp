@@ -13,19 +13,7 @@ namespace {
 const WindowBox kBox{100, 50, 640, 480};
 
 PlacedInput At(HostEvent event, double x, double y) {
-  PlacedInput in;
-  in.event = event;
-  in.at_point = true;
-  in.window_x = x;
-  in.window_y = y;
-  in.box = kBox;
-  return in;
-}
-
-PlacedInput Plain(HostEvent event) {
-  PlacedInput in;
-  in.event = event;
-  return in;
+  return PlacedInput::At(event, x, y, kBox);
 }
 
 HostEvent KeyA(uint8_t c) {
@@ -50,8 +38,8 @@ class StrokeQueueTest : public ::testing::Test {
 
 TEST_F(StrokeQueueTest, ABurstOfKeysComesOutOneKeystrokeAPoll) {
   for (const uint8_t c : {'a', 'b', 'c'}) {
-    queue.Add(Plain(HostEvent::KeyDown()));
-    queue.Add(Plain(KeyA(c)));
+    queue.Add(PlacedInput::Plain(HostEvent::KeyDown()));
+    queue.Add(PlacedInput::Plain(KeyA(c)));
   }
   for (const uint8_t c : {'a', 'b', 'c'}) {
     EXPECT_EQ(TakeStroke(), (std::vector<HostEvent>{HostEvent::KeyDown(), KeyA(c)}));
@@ -85,10 +73,10 @@ TEST_F(StrokeQueueTest, PlacesTakeTheRangeOfTheModeWhenTheyAreTaken) {
 }
 
 TEST_F(StrokeQueueTest, AReleaseOrAKeyDownAloneDoesNotEndAStroke) {
-  queue.Add(Plain(HostEvent::Button(1, false)));
-  queue.Add(Plain(HostEvent::KeyDown()));
-  queue.Add(Plain(HostEvent::Button(1, true)));
-  queue.Add(Plain(HostEvent::KeyDown()));
+  queue.Add(PlacedInput::Plain(HostEvent::Button(1, false)));
+  queue.Add(PlacedInput::Plain(HostEvent::KeyDown()));
+  queue.Add(PlacedInput::Plain(HostEvent::Button(1, true)));
+  queue.Add(PlacedInput::Plain(HostEvent::KeyDown()));
   EXPECT_EQ(TakeStroke(), (std::vector<HostEvent>{HostEvent::Button(1, false), HostEvent::KeyDown(),
                                                   HostEvent::Button(1, true)}));
   EXPECT_EQ(TakeStroke(), (std::vector<HostEvent>{HostEvent::KeyDown()}));
