@@ -11,7 +11,8 @@ file(GLOB TEST_SUPPORT_SOURCES CONFIGURE_DEPENDS tests/support/*.cpp)
 add_library(zap_test_support STATIC ${TEST_SUPPORT_SOURCES})
 zap_header_root(zap_test_support tests/support)
 target_link_libraries(zap_test_support PUBLIC zap_test_support_headers zap_pc zap_png GTest::gtest)
-target_compile_definitions(zap_test_support PRIVATE ZAP_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+target_compile_definitions(zap_test_support PRIVATE ZAP_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
+                                                   ZAP_BINARY_DIR="${CMAKE_BINARY_DIR}")
 
 # Under ThreadSanitizer the first report ends the program it is in with status 66, which fails
 # its test; what the uninstrumented system libraries do among themselves is suppressed.

@@ -17,11 +17,7 @@ TEST(DamagedClock, IsRefusedBeforeAnythingPlays) {
   const std::vector<uint8_t> far = {'Z',  'A',  'P',  'R',  'E',  'C',  0x1a, '\n',
                                     0x01, 0x00, 0x80, 0x80, 0x80, 0x80, 0x80, 0x08};
   ASSERT_TRUE(WriteFileBytes(dir.In("far.zaprec"), far));
-  for (const auto& entry : std::filesystem::directory_iterator(ZAP_BINARY_DIR)) {
-    if (entry.path().extension() == ".TNT") {
-      std::filesystem::copy_file(entry.path(), dir.Path() / entry.path().filename());
-    }
-  }
+  ASSERT_EQ(CopyPictures(dir), 9);
   Program zaphive(nullptr, {ZAP_BINARY_DIR "/zaphive", "--replay", "far.zaprec", "--headless"},
                   dir.Path(), {"DISPLAY="});
   EXPECT_EQ(zaphive.WaitExit(Seconds{30}), 4);

@@ -27,16 +27,6 @@ std::vector<uint8_t> Bytes(const std::string& text) {
   return std::vector<uint8_t>(text.begin(), text.end());
 }
 
-// The folder's entries, for the check that nothing was left beside the target.
-std::vector<std::string> Entries(const std::string& folder) {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(folder)) {
-    names.push_back(entry.path().filename().string());
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
 TEST(OutputFile, RefusesTheGamesOwnFilesAndWhatIsNoRegularFile) {
   const TempDir dir;
   ASSERT_TRUE(WriteFileBytes(dir.In("old.png"), Bytes("old")));
@@ -89,7 +79,8 @@ TEST(OutputFile, ANewContentTakesTheOldOnesPlaceWholeAndALinkStaysALink) {
   EXPECT_EQ(fs::status(dir.In("shot.png")).permissions() & fs::perms::all,
             fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
   EXPECT_EQ(ReplaceFileContents(dir.In("fresh.png"), Bytes("x")), "");
-  EXPECT_EQ(Entries(dir.Path()), (std::vector<std::string>{"fresh.png", "latest.png", "shot.png"}));
+  EXPECT_EQ(EntryNames(dir.Path()),
+            (std::vector<std::string>{"fresh.png", "latest.png", "shot.png"}));
 }
 
 TEST(OutputFile, TheTemporaryFileGoesUnlessItWasCommittedAndWritesGoOnAfterTheCommit) {
@@ -99,9 +90,9 @@ TEST(OutputFile, TheTemporaryFileGoesUnlessItWasCommittedAndWritesGoOnAfterTheCo
     ReplacingFile file;
     ASSERT_EQ(file.Create(dir.In("game.zaprec")), "");
     ASSERT_EQ(write(file.Fd(), "abandoned", 9), 9);
-    EXPECT_EQ(Entries(dir.Path()).size(), 2u) << "the temporary file lies beside the target";
+    EXPECT_EQ(EntryNames(dir.Path()).size(), 2u) << "the temporary file lies beside the target";
   }
-  EXPECT_EQ(Entries(dir.Path()), std::vector<std::string>{"game.zaprec"});
+  EXPECT_EQ(EntryNames(dir.Path()), std::vector<std::string>{"game.zaprec"});
   EXPECT_EQ(ReadFileBytes(dir.In("game.zaprec")), Bytes("old"));
 
   ReplacingFile file;
@@ -111,7 +102,7 @@ TEST(OutputFile, TheTemporaryFileGoesUnlessItWasCommittedAndWritesGoOnAfterTheCo
   EXPECT_EQ(ReadFileBytes(dir.In("game.zaprec")), Bytes("first "));
   ASSERT_EQ(write(file.Fd(), "and more", 8), 8);
   EXPECT_EQ(ReadFileBytes(dir.In("game.zaprec")), Bytes("first and more"));
-  EXPECT_EQ(Entries(dir.Path()), std::vector<std::string>{"game.zaprec"});
+  EXPECT_EQ(EntryNames(dir.Path()), std::vector<std::string>{"game.zaprec"});
 }
 
 TEST(OutputFile, WhatTookTheNameSinceIsNotReplaced) {
@@ -121,7 +112,7 @@ TEST(OutputFile, WhatTookTheNameSinceIsNotReplaced) {
   ASSERT_EQ(mkfifo(dir.In("out.png").c_str(), 0600), 0);
   EXPECT_EQ(file.Commit(), "File exists");
   EXPECT_TRUE(fs::is_fifo(dir.In("out.png")));
-  EXPECT_EQ(Entries(dir.Path()), std::vector<std::string>{"out.png"});
+  EXPECT_EQ(EntryNames(dir.Path()), std::vector<std::string>{"out.png"});
 }
 
 // The child's own file size limit: a write past it fails with EFBIG.
@@ -139,7 +130,7 @@ TEST(OutputFile, AWriteCutShortBySizeLimitLeavesTheOldFile) {
   EXPECT_EQ(run.Ending(), "0");
   EXPECT_EQ(run.out, "File too large");
   EXPECT_EQ(ReadFileBytes(path), Bytes("the old picture"));
-  EXPECT_EQ(Entries(dir.Path()), std::vector<std::string>{"shot.png"});
+  EXPECT_EQ(EntryNames(dir.Path()), std::vector<std::string>{"shot.png"});
 }
 
 // A small tmpfs in a mount namespace of the child's own, filled up; exit 77 where the machine
@@ -163,7 +154,7 @@ TEST(OutputFile, AFullFileSystemLeavesTheOldFile) {
     fs::remove(small + "/filler");
     std::printf("%s|%s|%zu", error.c_str(),
                 ReadFileBytes(path) == Bytes("the old picture") ? "old" : "changed",
-                Entries(small).size());
+                EntryNames(small).size());
     return 0;
   });
   if (run.status == 77)

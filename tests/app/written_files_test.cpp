@@ -44,11 +44,7 @@ std::vector<uint8_t> ClosingRecording() {
 struct Folder {
   TempDir dir;
   Folder() {
-    for (const auto& entry : fs::directory_iterator(ZAP_BINARY_DIR)) {
-      if (entry.path().extension() == ".TNT") {
-        fs::copy_file(entry.path(), fs::path(dir.Path()) / entry.path().filename());
-      }
-    }
+    CopyPictures(dir);
     WriteFileBytes(dir.In("r.zaprec"), ClosingRecording());
     WriteFileBytes(dir.In("BEEHIGH.SCR"), Bytes("Inst            \x02"));
     WriteFileBytes(dir.In("old.png"), Bytes("an old screenshot"));
@@ -138,18 +134,9 @@ ChildResult RunProgramAfter(const std::function<bool()>& setup, const std::strin
       60);
 }
 
-std::vector<std::string> Names(const std::string& folder) {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(folder)) {
-    names.push_back(entry.path().filename().string());
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
 TEST(WrittenFiles, AFinalScreenPastTheSizeLimitLeavesTheOldOneAndEndsWith9) {
   const Folder folder;
-  const std::vector<std::string> names = Names(folder.dir.Path());
+  const std::vector<std::string> names = EntryNames(folder.dir.Path());
   const ChildResult run = RunProgramAfter(
       [] {
         const rlimit limit = {100, 100};
@@ -160,7 +147,7 @@ TEST(WrittenFiles, AFinalScreenPastTheSizeLimitLeavesTheOldOneAndEndsWith9) {
   EXPECT_EQ(run.err, "zaphive: cannot write the final screen old.png: File too large\n");
   EXPECT_TRUE(run.out.starts_with("replayed ")) << run.out;
   EXPECT_EQ(ReadFileBytes(folder.In("old.png")), Bytes("an old screenshot"));
-  EXPECT_EQ(Names(folder.dir.Path()), names) << "a temporary file was left";
+  EXPECT_EQ(EntryNames(folder.dir.Path()), names) << "a temporary file was left";
 }
 
 TEST(WrittenFiles, AFinalScreenOnAFullFileSystemLeavesTheOldOneAndEndsWith9) {
@@ -186,7 +173,7 @@ TEST(WrittenFiles, AFinalScreenOnAFullFileSystemLeavesTheOldOneAndEndsWith9) {
         std::printf("|%s|", ReadFileBytes(small + "/old.png") == Bytes("an old screenshot")
                                 ? "old"
                                 : "changed");
-        for (const std::string& name : Names(small)) std::printf(" %s", name.c_str());
+        for (const std::string& name : EntryNames(small)) std::printf(" %s", name.c_str());
       });
   if (run.status == 77)
     GTEST_SKIP() << "cannot mount a small tmpfs here (needs root and a mount namespace)";

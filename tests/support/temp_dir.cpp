@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <system_error>
@@ -40,4 +41,23 @@ bool WriteFileBytes(const std::string& path, const std::vector<uint8_t>& bytes) 
   out.write(reinterpret_cast<const char*>(bytes.data()),
             static_cast<std::streamsize>(bytes.size()));
   return static_cast<bool>(out);
+}
+
+int CopyPictures(const TempDir& dir) {
+  int pictures = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(ZAP_BINARY_DIR)) {
+    if (entry.path().extension() != ".TNT") continue;
+    std::filesystem::copy_file(entry.path(), dir.Path() / entry.path().filename());
+    ++pictures;
+  }
+  return pictures;
+}
+
+std::vector<std::string> EntryNames(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
 }

@@ -28,6 +28,11 @@ class TempDir {
   std::filesystem::path old_;
 };
 
+// Copies the nine pictures the build made into the directory; how many it copied.
+int CopyPictures(const TempDir& dir);
+// The names of the directory's entries, sorted: to see that nothing was left beside a file.
+std::vector<std::string> EntryNames(const std::string& folder);
+
 // The whole file; empty when it cannot be read.
 std::vector<uint8_t> ReadFileBytes(const std::string& path);
 // Replaces the file with exactly these bytes; false when that failed.

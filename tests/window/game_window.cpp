@@ -52,16 +52,6 @@ std::string AwaitFirstPicture(const XServer& x) {
   return window;
 }
 
-int CopyPictures(const TempDir& dir) {
-  int pictures = 0;
-  for (const auto& entry : std::filesystem::directory_iterator(ZAP_BINARY_DIR)) {
-    if (entry.path().extension() != ".TNT") continue;
-    std::filesystem::copy_file(entry.path(), dir.Path() / entry.path().filename());
-    ++pictures;
-  }
-  return pictures;
-}
-
 bool WindowScreen(const XServer& x, const std::string& window, const std::string& shot,
                   IndexedImage* screen) {
   x.Run("import -window " + window + " " + shot);

@@ -40,9 +40,6 @@ bool Ended(const Program& program);
 // it mapped first); "" when none does within kPatient.
 std::string AwaitFirstPicture(const XServer& x);
 
-// Copies the built pictures into the game's working directory; returns how many.
-int CopyPictures(const TempDir& dir);
-
 // The 320x200 screen the window shows, read at every pixel centre of a screenshot; false when
 // the window could not be read.
 bool WindowScreen(const XServer& x, const std::string& window, const std::string& shot,

@@ -83,16 +83,6 @@ void Make(Kind kind, const std::string& name) {
   }
 }
 
-int CopyShippedPictures() {
-  int pictures = 0;
-  for (const auto& entry : fs::directory_iterator(ZAP_BINARY_DIR)) {
-    if (entry.path().extension() != ".TNT") continue;
-    fs::copy_file(entry.path(), entry.path().filename());
-    ++pictures;
-  }
-  return pictures;
-}
-
 // The whole program on a simulated host, closed a second after the title would show.
 int WholeProgramClosedAtOnce() {
   SimHost host;
@@ -115,7 +105,7 @@ class HostilePictureTest : public ::testing::TestWithParam<PictureCase> {};
 TEST_P(HostilePictureTest, IsRefusedAtOnceWithOneLineNamingIt) {
   const PictureCase& c = GetParam();
   TempDir dir(TempDir::kMakeCurrent);
-  ASSERT_EQ(CopyShippedPictures(), 9);
+  ASSERT_EQ(CopyPictures(dir), 9);
   fs::remove(c.file);
   Make(c.kind, c.made);
   const ChildResult run = RunInChild(WholeProgramClosedAtOnce, 10);
@@ -148,7 +138,7 @@ INSTANTIATE_TEST_SUITE_P(Pictures, HostilePictureTest,
 
 TEST(MissingPicture, TheStderrLineNamesTheFile) {
   TempDir dir(TempDir::kMakeCurrent);
-  ASSERT_EQ(CopyShippedPictures(), 9);
+  ASSERT_EQ(CopyPictures(dir), 9);
   fs::remove("GUY3.TNT");
   const ChildResult run = RunInChild(WholeProgramClosedAtOnce, 10);
   EXPECT_EQ(run.Ending(), "53");
