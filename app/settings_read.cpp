@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 #include <map>
+#include <string_view>
 #include <system_error>
 
 #include "app/settings.h"
@@ -40,7 +41,10 @@ std::string WhatItTakes(const std::string& key) {
 char* ReadLine(char* out, int room, void* stream) {
   auto* feed = static_cast<LineFeed*>(stream);
   if (feed->next >= feed->lines->size() || room < 2) return nullptr;
-  const std::string& line = (*feed->lines)[feed->next++];
+  const std::string& whole = (*feed->lines)[feed->next++];
+  // inih takes an indented line for more of the setting above it: here every line stands alone.
+  const std::string_view line =
+      std::string_view(whole).substr(std::min(whole.find_first_not_of(" \t"), whole.size()));
   // A line longer than inih's buffer reaches it cut short; the handler refuses what it gets.
   const size_t n = std::min(line.size(), static_cast<size_t>(room - 2));
   std::memcpy(out, line.data(), n);

@@ -56,6 +56,8 @@ TEST(Settings, ReadsEverySettingAndTheLastOfTwoWins) {
                                                      "fullscreen = yes\n"
                                                      "window_size = 1280x960\n"
                                                      "volume = 40\n"
+                                                     // not more of the volume's value
+                                                     "  pause_on_focus_loss = no\n"
                                                      "[ignored section]\n"
                                                      "pause_on_focus_loss = no\n"
                                                      "scaling = Smooth ; inline comment\n"
