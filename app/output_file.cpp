@@ -58,20 +58,6 @@ bool SameFile(const struct stat& a, const std::string& other) {
          a.st_ino == b.st_ino;
 }
 
-bool WriteAll(int fd, const uint8_t* data, size_t size, int* error) {
-  while (size > 0) {
-    const ssize_t n = write(fd, data, size);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      *error = n < 0 ? errno : ENOSPC;
-      return false;
-    }
-    data += n;
-    size -= static_cast<size_t>(n);
-  }
-  return true;
-}
-
 }  // namespace
 
 std::string RefusedOutput(const std::string& path, const std::string& read_file) {
@@ -92,6 +78,20 @@ std::string RefusedOutput(const std::string& path, const std::string& read_file)
 ReplacingFile::~ReplacingFile() {
   Discard();
   if (fd_ >= 0) close(fd_);
+}
+
+size_t WriteAll(int fd, const uint8_t* data, size_t size, int* error) {
+  size_t stored = 0;
+  while (stored < size) {
+    const ssize_t n = write(fd, data + stored, size - stored);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      *error = n < 0 ? errno : ENOSPC;
+      break;
+    }
+    stored += static_cast<size_t>(n);
+  }
+  return stored;
 }
 
 std::string ReplacingFile::Create(const std::string& path) {
@@ -154,6 +154,6 @@ std::string ReplaceFileContents(const std::string& path, const std::vector<uint8
   ReplacingFile file;
   if (std::string error = file.Create(path); !error.empty()) return error;
   int error = 0;
-  if (!WriteAll(file.Fd(), bytes.data(), bytes.size(), &error)) return Cause(error);
+  if (WriteAll(file.Fd(), bytes.data(), bytes.size(), &error) < bytes.size()) return Cause(error);
   return file.Commit();
 }

@@ -4,6 +4,7 @@
 // folder and takes the target's place only when whole, so a failure leaves what was there.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -44,6 +45,10 @@ class ReplacingFile {
   std::string target_, temporary_;
   bool committed_ = false;
 };
+
+// Writes all `size` bytes to fd, again after an interrupted or short write; the bytes stored,
+// which are fewer only after a failure, with its errno in *error (ENOSPC when nothing was taken).
+size_t WriteAll(int fd, const uint8_t* data, size_t size, int* error);
 
 // Writes bytes as the whole new content of path, through a ReplacingFile; "" or the cause.
 std::string ReplaceFileContents(const std::string& path, const std::vector<uint8_t>& bytes);

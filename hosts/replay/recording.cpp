@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "app/output_file.h"
 #include "pc/files.h"
 #include "pc/pit_timer.h"
 
@@ -42,22 +43,6 @@ uint64_t Zigzag(int64_t v) {
 }
 int64_t Unzigzag(uint64_t v) {
   return static_cast<int64_t>(v >> 1) ^ -static_cast<int64_t>(v & 1);
-}
-
-// Writes all the bytes; false with the cause when a write stored less, *stored saying how many
-// did get written.
-bool WriteAll(int fd, const uint8_t* data, size_t size, size_t* stored, int* error) {
-  *stored = 0;
-  while (*stored < size) {
-    const ssize_t n = write(fd, data + *stored, size - *stored);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      *error = n < 0 ? errno : ENOSPC;
-      return false;
-    }
-    *stored += static_cast<size_t>(n);
-  }
-  return true;
 }
 
 // Reads the format at a place; every read says whether the bytes were there.
@@ -348,9 +333,9 @@ void RecordingWriter::Poll(const PollRecord& poll) {
 
 void RecordingWriter::Flush() {
   if (fd_ < 0 || buffer_.empty()) return;
-  size_t stored = 0;
   int error = 0;
-  if (!WriteAll(fd_, buffer_.data(), buffer_.size(), &stored, &error)) {
+  if (const size_t stored = WriteAll(fd_, buffer_.data(), buffer_.size(), &error);
+      stored < buffer_.size()) {
     KeepWholeRecords(stored);
     Fail(std::strerror(error));
     return;
