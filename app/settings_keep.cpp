@@ -1,13 +1,10 @@
 // Writing the settings back: the player's own lines stay, the file is replaced whole or not at
 // all.
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
+#include <cstdint>
 #include <filesystem>
 #include <system_error>
 
+#include "app/output_file.h"
 #include "app/settings.h"
 
 namespace fs = std::filesystem;
@@ -65,44 +62,6 @@ bool ChangedLines(const SettingsFile& file, const Settings& now, std::vector<std
   return changed;
 }
 
-std::string ErrnoText() {
-  return std::error_code(errno, std::generic_category()).message();
-}
-
-bool WriteAll(int fd, const std::string& text) {
-  size_t done = 0;
-  while (done < text.size()) {
-    const ssize_t n = write(fd, text.data() + done, text.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    done += static_cast<size_t>(n);
-  }
-  return true;
-}
-
-// Writes `text` to a temporary file beside `target` and renames it over; "" or why not.
-std::string ReplaceWhole(const fs::path& target, const std::string& text) {
-  std::error_code error;
-  fs::create_directories(target.parent_path(), error);
-  if (error) return "cannot make " + target.parent_path().string() + ": " + error.message();
-  std::string temp = target.parent_path() / ".";
-  temp.append(target.filename().string()).append(".XXXXXX");
-  const int fd = mkstemp(temp.data());
-  if (fd < 0) return "cannot write in " + target.parent_path().string() + ": " + ErrnoText();
-  struct stat old = {};
-  const mode_t mode = stat(target.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0644;
-  std::string problem;
-  if (!WriteAll(fd, text) || fchmod(fd, mode) != 0 || fsync(fd) != 0) {
-    problem = "cannot write " + temp + ": " + ErrnoText();
-  }
-  if (close(fd) != 0 && problem.empty()) problem = "cannot write " + temp + ": " + ErrnoText();
-  if (problem.empty() && rename(temp.c_str(), target.c_str()) != 0) {
-    problem = "cannot replace " + target.string() + ": " + ErrnoText();
-  }
-  if (!problem.empty()) unlink(temp.c_str());
-  return problem;
-}
-
 }  // namespace
 
 std::string KeepSettings(const SettingsFile& file, const Settings& now) {
@@ -115,8 +74,11 @@ std::string KeepSettings(const SettingsFile& file, const Settings& now) {
   } else if (!ChangedLines(file, now, &lines)) {
     return "";
   }
-  std::string text;
-  for (const std::string& line : lines) text += line + "\n";
+  std::vector<uint8_t> text;
+  for (const std::string& line : lines) {
+    text.insert(text.end(), line.begin(), line.end());
+    text.push_back('\n');
+  }
   // A link to the file (a folder of dotfiles) stays a link: the file it names is replaced.
   std::error_code error;
   fs::path target = file.path;
@@ -124,5 +86,11 @@ std::string KeepSettings(const SettingsFile& file, const Settings& now) {
     target = fs::weakly_canonical(target, error);
     if (error) return "cannot follow the link " + file.path + ": " + error.message();
   }
-  return ReplaceWhole(target, text);
+  fs::create_directories(target.parent_path(), error);
+  if (error) return "cannot make " + target.parent_path().string() + ": " + error.message();
+  // Through a temporary file beside it that keeps its permissions: a failure leaves it as it was.
+  if (const std::string cause = ReplaceFileContents(target, text); !cause.empty()) {
+    return "cannot write " + file.path + ": " + cause;
+  }
+  return "";
 }
