@@ -250,7 +250,7 @@ void RecordingWriter::Start(int fd, const RecordingHeader& header,
   fd_ = fd;
   buffer_.clear();
   record_ends_.clear();
-  size_ = written_ = 0;
+  size_ = 0;
   idle_polls_ = 0;
   pointer_x_ = pointer_y_ = 0;
   failure_.clear();
@@ -340,7 +340,6 @@ void RecordingWriter::Flush() {
     Fail(std::strerror(error));
     return;
   }
-  written_ += static_cast<int64_t>(buffer_.size());
   buffer_.clear();
   record_ends_.clear();
   flushed_at_index_ = clock_index_;
@@ -356,9 +355,11 @@ void RecordingWriter::KeepWholeRecords(size_t stored) {
   for (const size_t end : record_ends_) {
     if (end <= stored) whole = end;
   }
+  // The file held all but the buffer before this write.
+  const int64_t in_file = size_ - static_cast<int64_t>(buffer_.size());
   // Every part of the file then ends on a whole record; if even this fails, the reader still
   // plays up to the last whole one.
-  if (whole < stored && ftruncate(fd_, static_cast<off_t>(written_ + whole)) != 0) return;
+  if (whole < stored && ftruncate(fd_, static_cast<off_t>(in_file + whole)) != 0) return;
 }
 
 void RecordingWriter::Fail(const std::string& cause) {

@@ -83,8 +83,7 @@ class RecordingWriter {
   int fd_ = -1;
   std::vector<uint8_t> buffer_;
   std::vector<size_t> record_ends_;  // where each record in the buffer ends
-  int64_t size_ = 0;
-  int64_t written_ = 0;  // bytes in the file
+  int64_t size_ = 0;                 // bytes put, the buffer's included
   int64_t clock_index_ = 0;
   int64_t flushed_at_index_ = 0;
   int64_t idle_polls_ = 0;
