@@ -1,6 +1,5 @@
 #include "app/player_folder.h"
 
-#include <pwd.h>
 #include <strings.h>
 #include <unistd.h>
 
@@ -9,20 +8,13 @@
 #include <filesystem>
 #include <system_error>
 
+#include "app/xdg_folder.h"
+
 namespace fs = std::filesystem;
 
 std::string PlayerFolderPath(const char* xdg_data_home, const char* home) {
-  if (xdg_data_home != nullptr && xdg_data_home[0] == '/') {
-    return (fs::path(xdg_data_home) / "zaphive").string();
-  }
-  std::string base = home != nullptr ? home : "";
-  if (base.empty() || base[0] != '/') {
-    // A session without HOME still has an account.
-    const passwd* account = getpwuid(getuid());
-    base = account != nullptr && account->pw_dir != nullptr ? account->pw_dir : "";
-  }
-  if (base.empty() || base[0] != '/') return "";
-  return (fs::path(base) / ".local/share/zaphive").string();
+  const std::string folder = XdgFolder(xdg_data_home, home, ".local/share");
+  return folder.empty() ? "" : (fs::path(folder) / "zaphive").string();
 }
 
 namespace {

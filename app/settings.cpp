@@ -1,12 +1,11 @@
 #include "app/settings.h"
 
-#include <pwd.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <filesystem>
+
+#include "app/xdg_folder.h"
 
 namespace fs = std::filesystem;
 
@@ -60,16 +59,8 @@ bool ReadWindowSize(const std::string& value, Settings* settings) {
 }  // namespace
 
 std::string SettingsPath(const char* xdg_config_home, const char* home) {
-  if (xdg_config_home != nullptr && xdg_config_home[0] == '/') {
-    return (fs::path(xdg_config_home) / "zaphive/zaphive.conf").string();
-  }
-  std::string base = home != nullptr ? home : "";
-  if (base.empty() || base[0] != '/') {
-    const passwd* account = getpwuid(getuid());
-    base = account != nullptr && account->pw_dir != nullptr ? account->pw_dir : "";
-  }
-  if (base.empty() || base[0] != '/') return "";
-  return (fs::path(base) / ".config/zaphive/zaphive.conf").string();
+  const std::string folder = XdgFolder(xdg_config_home, home, ".config");
+  return folder.empty() ? "" : (fs::path(folder) / "zaphive/zaphive.conf").string();
 }
 
 const std::vector<std::string>& SettingKeys() {
