@@ -1,10 +1,10 @@
 #include "app/command_line.h"
 
-#include <charconv>
 #include <cstdio>
 #include <filesystem>
 
 #include "app/exit_status.h"
+#include "app/settings.h"
 
 #ifndef ZAPHIVE_VERSION
 #define ZAPHIVE_VERSION "unknown"
@@ -29,12 +29,26 @@ CommandLine RefuseConflicts(CommandLine line) {
   return line;
 }
 
+// The command line takes what the settings file takes.
 bool ReadVolume(const std::string& text, int* volume) {
-  int value = -1;
-  const char* end = text.data() + text.size();
-  const auto [stop, error] = std::from_chars(text.data(), end, value);
-  if (error != std::errc() || stop != end || value < 0 || value > 100) return false;
-  *volume = value;
+  Settings read;
+  if (!ReadSetting("volume", text, &read)) return false;
+  *volume = read.volume;
+  return true;
+}
+
+// Whether arguments[*i] is the option `name`, given as "NAME VALUE" (*i then moves past the
+// value) or "NAME=VALUE"; *value is unset when NAME is the last argument.
+bool TakeOption(const std::vector<std::string>& arguments, size_t* i, const std::string& name,
+                std::optional<std::string>* value) {
+  const std::string& a = arguments[*i];
+  if (a.starts_with(name + "=")) {
+    *value = a.substr(name.size() + 1);
+  } else if (a != name) {
+    return false;
+  } else if (*i + 1 < arguments.size()) {
+    *value = arguments[++*i];
+  }
   return true;
 }
 
@@ -61,10 +75,9 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     } else if (a == "--nosound" || a == "--sound") {
       line.options.sound = a == "--sound";
       line.given.sound = true;
-    } else if (a == "--volume" || a.starts_with("--volume=")) {
-      if (a == "--volume" && i + 1 == arguments.size())
-        return fail("option '--volume' needs 0..100");
-      if (!ReadVolume(a == "--volume" ? arguments[++i] : a.substr(9), &line.options.volume)) {
+    } else if (std::optional<std::string> volume; TakeOption(arguments, &i, "--volume", &volume)) {
+      if (!volume) return fail("option '--volume' needs 0..100");
+      if (!ReadVolume(*volume, &line.options.volume)) {
         return fail("option '--volume' takes a whole number from 0 to 100");
       }
       line.given.volume = true;
@@ -76,16 +89,10 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
       file = arguments[++i];
     } else if (a == "--headless") {
       line.options.headless = true;
-    } else if (a == "--installed" || a.starts_with("--installed=")) {
-      std::string folder;
-      if (a == "--installed") {
-        if (i + 1 == arguments.size()) return fail("option '--installed' needs a folder");
-        folder = arguments[++i];
-      } else {
-        folder = a.substr(a.find('=') + 1);
-      }
-      if (folder.empty()) return fail("option '--installed' needs a folder");
-      line.options.installed_pictures = folder;
+    } else if (std::optional<std::string> folder;
+               TakeOption(arguments, &i, "--installed", &folder)) {
+      if (!folder || folder->empty()) return fail("option '--installed' needs a folder");
+      line.options.installed_pictures = *folder;
     } else if (a.starts_with("-")) {
       return fail("unknown option '" + a + "'");
     } else {
