@@ -68,6 +68,41 @@ TEST(CommandLine, ReadsEveryOptionAndRefusesWhatItDoesNotKnow) {
   }
 }
 
+TEST(CommandLine, TakesTheVolumeAsAWordOfItsOwnOrAfterAnEqualsSign) {
+  const std::string kNeeds = "option '--volume' needs 0..100";
+  const std::string kRange = "option '--volume' takes a whole number from 0 to 100";
+  const struct {
+    std::vector<std::string> arguments;
+    int volume;  // -1: a usage error
+    std::string error;
+  } cases[] = {
+      {{"--volume", "40"}, 40, ""},
+      {{"--volume=0"}, 0, ""},
+      {{"--volume=100", "--nosound"}, 100, ""},
+      {{"--volume=50", "--volume", "20"}, 20, ""},
+      {{"--volume"}, -1, kNeeds},
+      {{"--volume", "101"}, -1, kRange},
+      {{"--volume", "-1"}, -1, kRange},
+      {{"--volume=5x"}, -1, kRange},
+      {{"--volume="}, -1, kRange},
+      // The number is the next word even when it looks like an option.
+      {{"--volume", "--fullscreen"}, -1, kRange},
+      {{"--volumes=5"}, -1, "unknown option '--volumes=5'"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.arguments.back());
+    const CommandLine line = ParseCommandLine(c.arguments);
+    EXPECT_EQ(line.error, c.error);
+    if (c.volume < 0) {
+      EXPECT_EQ(line.action, Action::UsageError);
+      continue;
+    }
+    EXPECT_EQ(line.action, Action::Play);
+    EXPECT_EQ(line.options.volume, c.volume);
+    EXPECT_TRUE(line.given.volume);
+  }
+}
+
 TEST(CommandLine, ReadsTheRecordingOptions) {
   const struct {
     std::vector<std::string> arguments;
