@@ -41,8 +41,9 @@ int RunReplayHeadless(const std::function<int(Host&)>& program, const std::strin
       end = WithWriteFailure(status);
     }
   }
-  if (host.RanOut())
-    std::fprintf(stderr, "zaphive: %s: %s\n", path.c_str(), host.EndNote().c_str());
+  if (const std::string note = host.EndNote(); !note.empty()) {
+    std::fprintf(stderr, "zaphive: %s: %s\n", path.c_str(), note.c_str());
+  }
   if (host.Divergences() != 0) {
     std::fprintf(stderr, "zaphive: %s: the game did not follow the recording (%lld times)\n",
                  path.c_str(), static_cast<long long>(host.Divergences()));
