@@ -9,6 +9,7 @@
 
 #include "app/exit_status.h"
 #include "fuzz/fuzz_support.h"
+#include "fuzz/recording_polls.h"
 #include "hosts/replay/recording.h"
 #include "hosts/replay/replay_host.h"
 #include "pc/power_on.h"
@@ -22,18 +23,11 @@ constexpr uint64_t kMaxPolls = 200'000;
 // The recording poll by poll, the polls that brought nothing written out; false past kMaxPolls.
 bool Expand(const Recording& r, std::vector<PollRecord>* out) {
   int64_t clock = r.header.start_clock_index;
-  uint64_t total = 0;
-  RecordingCursor cursor(r);
-  for (RecordHead head; cursor.Next(&head);) {
-    total += head.idle + 1;
-    if (head.idle > kMaxPolls || total > kMaxPolls) return false;
+  return EachRecordWithin(r, kMaxPolls, [&](const RecordHead& head, std::vector<HostEvent> events) {
     for (uint64_t k = 0; k < head.idle; ++k) out->push_back({clock, 0, {}});
-    PollRecord poll = {head.clock_index, head.tone_ticks, {}};
-    for (uint64_t i = 0; i < head.events; ++i) poll.events.push_back(cursor.NextEvent());
-    out->push_back(poll);
+    out->push_back({head.clock_index, head.tone_ticks, std::move(events)});
     clock = head.clock_index;
-  }
-  return true;
+  });
 }
 
 bool SamePolls(const std::vector<PollRecord>& a, const std::vector<PollRecord>& b) {

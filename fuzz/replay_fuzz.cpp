@@ -15,9 +15,11 @@
 
 #include "app/exit_status.h"
 #include "fuzz/fuzz_support.h"
+#include "fuzz/recording_polls.h"
 #include "game/flow/game.h"
 #include "hosts/replay/recording.h"
 #include "hosts/replay/run_replay.h"
+#include "pc/fatal.h"
 
 namespace {
 
@@ -36,13 +38,7 @@ std::vector<uint8_t> Contents(const char* name) {
 bool Short(const uint8_t* data, std::size_t size) {
   Recording recording;
   if (!ParseRecording(data, size, &recording).empty()) return true;
-  RecordingCursor cursor(recording);
-  uint64_t polls = 0;
-  for (RecordHead head; cursor.Next(&head);) {
-    if (head.idle > kMaxPolls || (polls += head.idle + 1) > kMaxPolls) return false;
-    for (uint64_t i = 0; i < head.events; ++i) cursor.NextEvent();
-  }
-  return true;
+  return EachRecordWithin(recording, kMaxPolls, [](const RecordHead&, std::vector<HostEvent>) {});
 }
 
 struct Ending {
@@ -78,20 +74,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   if (!Short(data, size)) return 0;
   WriteWholeFile("input.zaprec", data, size);
   const Ending first = Replay();
-  static const std::set<int> kKnownEnds = {kExitNormal,
-                                           kExitFailure,
-                                           kExitBadRecording,
-                                           kExitRecordingEnded,
-                                           kExitWriteFailed,
-                                           5,
-                                           6,
-                                           7,
-                                           53,
-                                           54,
-                                           61,
-                                           70,
-                                           75,
-                                           76};
+  static const std::set<int> kKnownEnds = {
+      kExitNormal,          kExitFailure,         kExitBadRecording, kExitRecordingEnded,
+      kExitWriteFailed,     kIllegalFunctionCall, kOverflow,         kOutOfMemory,
+      kFileNotFound,        kBadFileMode,         kDiskFull,         kPermissionDenied,
+      kPathFileAccessError, kPathNotFound};
   FUZZ_CHECK(kKnownEnds.count(first.status) == 1);
   if (first.status == kExitBadRecording) {
     FUZZ_CHECK(!first.wrote_record && !first.wrote_screen);

@@ -1,7 +1,9 @@
 // A settings file of any bytes: read, every setting stays in its range, a warning names a line
-// the file has, and what was read written as a new file reads back the same without a word.
+// the file has, and what was read, kept by the program as a new file, reads back the same without
+// a word.
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -24,10 +26,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(line >= 1 && line <= file.lines.size());
   }
   FUZZ_CHECK(warnings.size() <= file.lines.size());
-  std::string written;
-  for (const std::string& key : SettingKeys()) written += key + " = " + SettingText(s, key) + "\n";
+  // The program's own new file, with its comments, made in a folder of this run's own.
+  static const std::string kept = (EnterPrivateFolder("settings_reader"),
+                                   (std::filesystem::current_path() / "zaphive.conf").string());
+  SettingsFile missing;
+  missing.path = kept;
+  FUZZ_CHECK(KeepSettings(missing, s).empty());
   std::vector<std::string> again_warnings;
-  FUZZ_CHECK(ParseSettings("g", written, &again_warnings).settings == s);
+  const SettingsFile again = ReadSettings(kept, &again_warnings);
+  FUZZ_CHECK(again.readable && again.settings == s);
   FUZZ_CHECK(again_warnings.empty());
   return 0;
 }
