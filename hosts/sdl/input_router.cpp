@@ -41,10 +41,6 @@ void InputRouter::Handle(const SDL_Event& event) {
     }
     case SDL_KEYDOWN: {
       const SDL_Keysym& key = event.key.keysym;
-      if (IsFullscreenToggle(key.sym, key.mod)) {
-        if (!event.key.repeat) display_.ToggleFullscreen();
-        return;
-      }
       link_.Post(HostEvent::KeyDown());
       key_went_down_ = true;
       if (const auto stroke = KeystrokeForKey(key.sym, key.scancode, key.mod)) {

@@ -14,7 +14,7 @@ class InputRouter {
  public:
   InputRouter(Display& display, WindowLink& link);
 
-  // Handles one event; the window's own keys (fullscreen) stay here.
+  // Handles one event; the host's own keys were taken before (PlayerControls).
   void Handle(const SDL_Event& event);
   // Moves the host pointer where the game put the driver's, when the window has the focus and
   // pointers can be warped (not on Wayland, where SDL 2.26 would lock the pointer instead).
