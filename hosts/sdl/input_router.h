@@ -30,6 +30,8 @@ class InputRouter {
  private:
   // Posts the event with the pointer's place; false for the echo of our own warp.
   void PostAt(HostEvent event, int window_x, int window_y);
+  // Moves the host pointer to p where it can be, noting the warp so that its echo is ignored.
+  void WarpHostPointer(WindowPoint p);
 
   Display& display_;
   WindowLink& link_;
