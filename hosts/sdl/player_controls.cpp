@@ -65,6 +65,7 @@ void PlayerControls::SetPaused(bool by_key, bool by_focus) {
   by_key_ = by_key;
   by_focus_ = by_focus;
   if (Paused() == was) return;
+  overlay_stale_ = true;
   link_.SetPaused(Paused());
   SDL_SetWindowTitle(display_.Window(), Paused() ? "ZAPHIVE (paused)" : "ZAPHIVE");
 }
@@ -74,10 +75,16 @@ void PlayerControls::ChangeVolume(int step, Clock::time_point now) {
   // The gain follows at once; the game's thread opens or closes the device as it must.
   SetSpeakerVolume(volume_);
   note_until_ = now + kNoteShown;
+  overlay_stale_ = true;
 }
 
 bool PlayerControls::UpdateOverlay(Clock::time_point now) {
-  if (note_until_ && now >= *note_until_) note_until_.reset();
+  if (note_until_ && now >= *note_until_) {
+    note_until_.reset();
+    overlay_stale_ = true;
+  }
+  if (!overlay_stale_) return false;
+  overlay_stale_ = false;
   Overlay overlay;
   overlay.dim = Paused();
   if (Paused()) overlay.word = "PAUSED";

@@ -48,6 +48,8 @@ class PlayerControls {
   int volume_;
   std::optional<Clock::time_point> note_until_;
   Overlay shown_;
+  // The pause, the volume or its note changed since the overlay was last made.
+  bool overlay_stale_ = false;
 };
 
 // Whether the volume keys are these: Ctrl with minus, or with plus or equals (plus without
