@@ -46,6 +46,21 @@ WindowSize StartingSize(const WindowChoice& choice, const SDL_Rect& desktop) {
   return BoundedWindowSize(choice.w, choice.h, {desktop.w, desktop.h});
 }
 
+// The sixteen colours, dimmed or not, as pixels of `format`.
+void MapPalette(const SDL_PixelFormat* format, bool dim, uint32_t (&palette)[16]) {
+  for (int i = 0; i < 16; ++i) {
+    const uint32_t rgb = dim ? DimmedRgb(kPaletteRgb[i]) : kPaletteRgb[i];
+    palette[i] = SDL_MapRGB(format, rgb >> 16, (rgb >> 8) & 0xFF, rgb & 0xFF);
+  }
+}
+
+std::vector<SDL_Rect> ToSdlRects(const std::vector<PixelRect>& list) {
+  std::vector<SDL_Rect> sdl;
+  sdl.reserve(list.size());
+  for (const PixelRect& r : list) sdl.push_back({r.x, r.y, r.w, r.h});
+  return sdl;
+}
+
 }  // namespace
 
 // Runs before the renderer hears of a new size (it was registered first), so a window grown
@@ -189,7 +204,7 @@ bool Display::ShowOnSurface(const Frame& frame, const Frame* shown) {
   SDL_Surface* surface = nullptr;
   if (wayland_ != nullptr) {
     int w = 0, h = 0;
-    SDL_GetWindowSizeInPixels(window_, &w, &h);
+    DrawableSize(&w, &h);
     bool holds_last = false;
     surface = wayland_->Begin(w, h, &holds_last);
     if (surface == nullptr) return false;
@@ -217,10 +232,7 @@ bool Display::ShowOnSurface(const Frame& frame, const Frame* shown) {
 
 void Display::ConfigureScaler(SDL_Surface* surface, const Frame& frame, const PixelRect& box) {
   uint32_t palette[16];
-  for (int i = 0; i < 16; ++i) {
-    const uint32_t rgb = overlay_.dim ? DimmedRgb(kPaletteRgb[i]) : kPaletteRgb[i];
-    palette[i] = SDL_MapRGB(surface->format, rgb >> 16, (rgb >> 8) & 0xFF, rgb & 0xFF);
-  }
+  MapPalette(surface->format, overlay_.dim, palette);
   scaler_.Configure(frame.width, frame.height, surface->w, surface->h, box, palette,
                     SDL_MapRGB(surface->format, 0, 0, 0));
   surface_ = surface;
@@ -273,28 +285,32 @@ void Display::DrawOnPixels(SDL_Surface* surface, const Frame& frame, const Frame
       y = end;
     }
   }
-  if (graphics && !overlay_.Empty()) DrawOverlayOnPixels(surface, fit.box);
-  if (!graphics && !overlay_.Empty()) {
-    DrawOverlayOnPixels(surface, FitLetterbox(surface->w, surface->h, 4, 3).box);
+  if (!overlay_.Empty()) {
+    DrawOverlayOnPixels(surface,
+                        graphics ? fit.box : FitLetterbox(surface->w, surface->h, 4, 3).box);
   }
 }
 
 // The whole multiple drawn sharp into a stage of its own, then stretched into the box.
 void Display::DrawSmoothly(SDL_Surface* surface, const Frame& frame, const Letterbox& fit) {
   const int stage_w = frame.width * fit.scale_x, stage_h = frame.height * fit.scale_y;
+  bool configured = stage_ != nullptr && stage_screen_w_ == frame.width &&
+                    stage_screen_h_ == frame.height && stage_dim_ == overlay_.dim;
   if (stage_ == nullptr || stage_->w != stage_w || stage_->h != stage_h ||
       stage_->format->format != surface->format->format) {
     if (stage_ != nullptr) SDL_FreeSurface(stage_);
     stage_ = SDL_CreateRGBSurfaceWithFormat(0, stage_w, stage_h, 32, surface->format->format);
     if (stage_ == nullptr) return;
+    configured = false;
   }
-  uint32_t palette[16];
-  for (int i = 0; i < 16; ++i) {
-    const uint32_t rgb = overlay_.dim ? DimmedRgb(kPaletteRgb[i]) : kPaletteRgb[i];
-    palette[i] = SDL_MapRGB(stage_->format, rgb >> 16, (rgb >> 8) & 0xFF, rgb & 0xFF);
+  if (!configured) {
+    uint32_t palette[16];
+    MapPalette(stage_->format, overlay_.dim, palette);
+    stage_scaler_.Configure(frame.width, frame.height, stage_w, stage_h, {0, 0, stage_w, stage_h},
+                            palette, SDL_MapRGB(stage_->format, 0, 0, 0));
+    stage_screen_w_ = frame.width, stage_screen_h_ = frame.height;
+    stage_dim_ = overlay_.dim;
   }
-  stage_scaler_.Configure(frame.width, frame.height, stage_w, stage_h, {0, 0, stage_w, stage_h},
-                          palette, SDL_MapRGB(stage_->format, 0, 0, 0));
   stage_scaler_.DrawRows(frame.pixels.data(), 0, frame.height, stage_->pixels, stage_->pitch);
   scaler_.DrawBars(surface->pixels, surface->pitch);
   SDL_Rect box = {fit.box.x, fit.box.y, fit.box.w, fit.box.h};
@@ -304,9 +320,7 @@ void Display::DrawSmoothly(SDL_Surface* surface, const Frame& frame, const Lette
 void Display::DrawOverlayOnPixels(SDL_Surface* surface, const PixelRect& box) {
   const OverlayRects rects = LayOutOverlay(overlay_, box);
   const auto fill = [surface](const std::vector<PixelRect>& list, Uint32 colour) {
-    std::vector<SDL_Rect> sdl;
-    sdl.reserve(list.size());
-    for (const PixelRect& r : list) sdl.push_back({r.x, r.y, r.w, r.h});
+    const std::vector<SDL_Rect> sdl = ToSdlRects(list);
     SDL_FillRects(surface, sdl.data(), static_cast<int>(sdl.size()), colour);
   };
   fill(rects.shadow, SDL_MapRGB(surface->format, 0, 0, 0));
@@ -358,8 +372,7 @@ void Display::DrawOverlayOnRenderer(const PixelRect& box) {
   }
   const OverlayRects rects = LayOutOverlay(overlay_, box);
   const auto fill = [this](const std::vector<PixelRect>& list, Uint8 level) {
-    std::vector<SDL_Rect> sdl;
-    for (const PixelRect& r : list) sdl.push_back({r.x, r.y, r.w, r.h});
+    const std::vector<SDL_Rect> sdl = ToSdlRects(list);
     SDL_SetRenderDrawColor(renderer_, level, level, level, 255);
     SDL_RenderFillRects(renderer_, sdl.data(), static_cast<int>(sdl.size()));
   };

@@ -87,6 +87,8 @@ class Display {
   bool smooth_ = false;
   SDL_Surface* stage_ = nullptr;  // smooth: the whole multiple, before it is stretched
   Scaler stage_scaler_;
+  int stage_screen_w_ = 0, stage_screen_h_ = 0;  // what the stage's scaler was set up for
+  bool stage_dim_ = false;
   Overlay overlay_;
   bool overlay_shown_ = false;     // the window shows an overlay that must be drawn over
   SDL_Texture* screen_ = nullptr;  // the emulated screen, one texel a pixel

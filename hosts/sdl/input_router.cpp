@@ -41,10 +41,6 @@ void InputRouter::Handle(const SDL_Event& event) {
     }
     case SDL_KEYDOWN: {
       const SDL_Keysym& key = event.key.keysym;
-      if (IsFullscreenToggle(key.sym, key.mod)) {
-        if (!event.key.repeat) display_.ToggleFullscreen();
-        return;
-      }
       link_.Post(HostEvent::KeyDown());
       key_went_down_ = true;
       if (const auto stroke = KeystrokeForKey(key.sym, key.scancode, key.mod)) {
@@ -72,6 +68,10 @@ void InputRouter::ApplyWarp() {
   const WindowPoint p =
       DriverToWindow(warp->x, warp->y, display_.PictureBox(), warp->max_x, warp->max_y);
   pointer_ = {p.x, p.y};
+  WarpHostPointer(p);
+}
+
+void InputRouter::WarpHostPointer(WindowPoint p) {
   if (!can_warp_ || !display_.HasFocus()) return;
   warped_to_ = p;
   SDL_WarpMouseInWindow(display_.Window(), p.x, p.y);
@@ -91,9 +91,6 @@ void InputRouter::PointerPlace(double* x, double* y) const {
 void InputRouter::MovePointer(double x, double y) {
   pointer_ = {x, y};
   link_.Post(WindowInput::At(HostEvent{}, x, y, display_.PictureBox()));
-  if (!can_warp_ || !display_.HasFocus()) return;
-  // The host pointer follows, so that the mouse goes on from the same place; its echo is ours.
-  const WindowPoint p = {static_cast<int>(x), static_cast<int>(y)};
-  warped_to_ = p;
-  SDL_WarpMouseInWindow(display_.Window(), p.x, p.y);
+  // The host pointer follows, so that the mouse goes on from the same place.
+  WarpHostPointer({static_cast<int>(x), static_cast<int>(y)});
 }

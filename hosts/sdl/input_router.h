@@ -14,7 +14,7 @@ class InputRouter {
  public:
   InputRouter(Display& display, WindowLink& link);
 
-  // Handles one event; the window's own keys (fullscreen) stay here.
+  // Handles one event; the host's own keys were taken before (PlayerControls).
   void Handle(const SDL_Event& event);
   // Moves the host pointer where the game put the driver's, when the window has the focus and
   // pointers can be warped (not on Wayland, where SDL 2.26 would lock the pointer instead).
@@ -30,6 +30,8 @@ class InputRouter {
  private:
   // Posts the event with the pointer's place; false for the echo of our own warp.
   void PostAt(HostEvent event, int window_x, int window_y);
+  // Moves the host pointer to p where it can be, noting the warp so that its echo is ignored.
+  void WarpHostPointer(WindowPoint p);
 
   Display& display_;
   WindowLink& link_;

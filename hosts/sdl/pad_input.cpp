@@ -11,31 +11,31 @@ PadInput::~PadInput() {
   for (const auto& [id, pad] : pads_) SDL_GameControllerClose(pad);
 }
 
-void PadInput::Post(PadButton button, bool down, bool paused) {
-  if (paused && down) return;
+void PadInput::Post(PadButton button, bool down) {
+  if (link_.Paused() && down) return;
   link_.Post(WindowInput::Pad(button, down));
 }
 
-void PadInput::LetEverythingGo(bool paused) {
-  if (a_down_) Post(PadButton::kA, false, paused);
-  if (trigger_down_) Post(PadButton::kTrigger, false, paused);
+void PadInput::LetEverythingGo() {
+  if (a_down_) Post(PadButton::kA, false);
+  if (trigger_down_) Post(PadButton::kTrigger, false);
   a_down_ = trigger_down_ = false;
   stick_x_ = stick_y_ = dpad_x_ = dpad_y_ = 0;
   last_step_.reset();
 }
 
-void PadInput::OnButton(Uint8 button, bool down, bool paused, Clock::time_point now) {
+void PadInput::OnButton(Uint8 button, bool down, Clock::time_point now) {
   switch (button) {
     case SDL_CONTROLLER_BUTTON_A:
       if (down == a_down_) return;
       a_down_ = down;
-      Post(PadButton::kA, down, paused);
+      Post(PadButton::kA, down);
       return;
     case SDL_CONTROLLER_BUTTON_B:
-      Post(PadButton::kB, down, paused);
+      Post(PadButton::kB, down);
       return;
     case SDL_CONTROLLER_BUTTON_START:
-      Post(PadButton::kStart, down, paused);
+      Post(PadButton::kStart, down);
       return;
     case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
     case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
@@ -60,7 +60,7 @@ void PadInput::OnButton(Uint8 button, bool down, bool paused, Clock::time_point 
   }
 }
 
-void PadInput::Handle(const SDL_Event& event, bool paused, Clock::time_point now) {
+void PadInput::Handle(const SDL_Event& event, Clock::time_point now) {
   switch (event.type) {
     case SDL_CONTROLLERDEVICEADDED:
       if (SDL_GameController* pad = SDL_GameControllerOpen(event.cdevice.which)) {
@@ -73,7 +73,7 @@ void PadInput::Handle(const SDL_Event& event, bool paused, Clock::time_point now
       SDL_GameControllerClose(it->second);
       pads_.erase(it);
       // What it held is let go: a pad pulled out mid-shot must not keep the button down.
-      LetEverythingGo(paused);
+      LetEverythingGo();
       return;
     }
     case SDL_CONTROLLERAXISMOTION:
@@ -83,27 +83,27 @@ void PadInput::Handle(const SDL_Event& event, bool paused, Clock::time_point now
         const bool down = TriggerDown(event.caxis.value, trigger_down_);
         if (down != trigger_down_) {
           trigger_down_ = down;
-          Post(PadButton::kTrigger, down, paused);
+          Post(PadButton::kTrigger, down);
         }
       }
       return;
     case SDL_CONTROLLERBUTTONDOWN:
     case SDL_CONTROLLERBUTTONUP:
-      OnButton(event.cbutton.button, event.type == SDL_CONTROLLERBUTTONDOWN, paused, now);
+      OnButton(event.cbutton.button, event.type == SDL_CONTROLLERBUTTONDOWN, now);
       return;
     default:
       return;
   }
 }
 
-std::optional<PadInput::Clock::time_point> PadInput::Step(Clock::time_point now, bool paused) {
+std::optional<PadInput::Clock::time_point> PadInput::Step(Clock::time_point now) {
   const PadVelocity stick = StickVelocity(stick_x_, stick_y_);
   const PadVelocity dpad =
       DpadVelocity(dpad_x_, dpad_y_, std::chrono::duration<double>(now - dpad_since_).count());
   const double vx = std::clamp(stick.x + dpad.x, -1.0, 1.0);
   const double vy = std::clamp(stick.y + dpad.y, -1.0, 1.0);
   // A stick at rest inside its dead zone wakes nobody: its next move is an event.
-  if (paused || (vx == 0 && vy == 0)) {
+  if (link_.Paused() || (vx == 0 && vy == 0)) {
     last_step_.reset();
     return std::nullopt;
   }
@@ -122,8 +122,8 @@ std::optional<PadInput::Clock::time_point> PadInput::Step(Clock::time_point now,
   return now + kStepPeriod;
 }
 
-PadInput::Clock::duration PadInput::PumpPeriod(bool paused) const {
+PadInput::Clock::duration PadInput::PumpPeriod() const {
   // A pad plugged in is noticed within a second; one in use is read as often as it aims.
-  if (pads_.empty() || paused) return std::chrono::seconds(1);
+  if (pads_.empty() || link_.Paused()) return std::chrono::seconds(1);
   return kStepPeriod;
 }

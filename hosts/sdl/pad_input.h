@@ -12,6 +12,7 @@
 
 #include "hosts/sdl/input_router.h"
 #include "hosts/sdl/window_link.h"
+#include "hosts/shared/pad_buttons.h"
 
 class PadInput {
  public:
@@ -25,17 +26,18 @@ class PadInput {
   PadInput& operator=(const PadInput&) = delete;
 
   // Paused, the pads' state is kept but nothing goes to the game save releases.
-  void Handle(const SDL_Event& event, bool paused, Clock::time_point now);
-  // Moves the aim by the time since the last step; returns when to step next while it moves.
-  std::optional<Clock::time_point> Step(Clock::time_point now, bool paused);
+  void Handle(const SDL_Event& event, Clock::time_point now);
+  // Moves the aim by the time since the last step, unless paused; returns when to step next
+  // while it moves.
+  std::optional<Clock::time_point> Step(Clock::time_point now);
   // How often the window must look at SDL's events for the pads: SDL reads a pad, and notices
   // one plugged in, only when its events are pumped, and nothing of it wakes the window.
-  Clock::duration PumpPeriod(bool paused) const;
+  Clock::duration PumpPeriod() const;
 
  private:
-  void Post(PadButton button, bool down, bool paused);
-  void LetEverythingGo(bool paused);
-  void OnButton(Uint8 button, bool down, bool paused, Clock::time_point now);
+  void Post(PadButton button, bool down);
+  void LetEverythingGo();
+  void OnButton(Uint8 button, bool down, Clock::time_point now);
 
   Display& display_;
   WindowLink& link_;

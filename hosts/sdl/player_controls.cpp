@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "hosts/sdl/key_translation.h"
 #include "hosts/sdl/speaker.h"
 
 int VolumeKeyStep(SDL_Keycode sym, Uint16 mod) {
@@ -29,14 +30,31 @@ bool PlayerControls::Handle(const SDL_Event& event, Clock::time_point now) {
     }
     return false;
   }
+  if (event.type == SDL_TEXTINPUT) {
+    // SDL sends a key's text after the key itself: the text of a key taken here is ours too.
+    const bool ours = took_key_;
+    took_key_ = false;
+    return ours;
+  }
+  // The text, when a key has any, comes before its release.
+  if (event.type == SDL_KEYUP) took_key_ = false;
   if (event.type != SDL_KEYDOWN) return false;
-  const SDL_Keysym& key = event.key.keysym;
-  if (key.sym == SDLK_PAUSE) {
-    // Paused either way, the key resumes.
-    if (!event.key.repeat) SetPaused(!Paused(), false);
+  took_key_ = TakeKey(event.key, now);
+  return took_key_;
+}
+
+bool PlayerControls::TakeKey(const SDL_KeyboardEvent& key, Clock::time_point now) {
+  const SDL_Keysym& sym = key.keysym;
+  if (IsFullscreenToggle(sym.sym, sym.mod)) {
+    if (!key.repeat) display_.ToggleFullscreen();
     return true;
   }
-  const int step = VolumeKeyStep(key.sym, key.mod);
+  if (sym.sym == SDLK_PAUSE) {
+    // Paused either way, the key resumes.
+    if (!key.repeat) SetPaused(!Paused(), false);
+    return true;
+  }
+  const int step = VolumeKeyStep(sym.sym, sym.mod);
   if (step == 0) return false;
   ChangeVolume(step, now);
   return true;
@@ -47,6 +65,7 @@ void PlayerControls::SetPaused(bool by_key, bool by_focus) {
   by_key_ = by_key;
   by_focus_ = by_focus;
   if (Paused() == was) return;
+  overlay_stale_ = true;
   link_.SetPaused(Paused());
   SDL_SetWindowTitle(display_.Window(), Paused() ? "ZAPHIVE (paused)" : "ZAPHIVE");
 }
@@ -56,10 +75,16 @@ void PlayerControls::ChangeVolume(int step, Clock::time_point now) {
   // The gain follows at once; the game's thread opens or closes the device as it must.
   SetSpeakerVolume(volume_);
   note_until_ = now + kNoteShown;
+  overlay_stale_ = true;
 }
 
 bool PlayerControls::UpdateOverlay(Clock::time_point now) {
-  if (note_until_ && now >= *note_until_) note_until_.reset();
+  if (note_until_ && now >= *note_until_) {
+    note_until_.reset();
+    overlay_stale_ = true;
+  }
+  if (!overlay_stale_) return false;
+  overlay_stale_ = false;
   Overlay overlay;
   overlay.dim = Paused();
   if (Paused()) overlay.word = "PAUSED";

@@ -1,7 +1,7 @@
 // What the player controls in the host rather than in the game: the pause (the Pause key, and
-// losing the window's focus unless that is turned off) and the volume (Ctrl+minus, Ctrl+plus);
-// and what the window shows of them, drawn over the picture and said in its title. Window
-// thread only.
+// losing the window's focus unless that is turned off), the volume (Ctrl+minus, Ctrl+plus) and
+// full screen (F11, Alt+Enter); and what the window shows of them, drawn over the picture and
+// said in its title. Window thread only.
 #pragma once
 
 #include <SDL.h>
@@ -22,7 +22,8 @@ class PlayerControls {
 
   PlayerControls(Display& display, WindowLink& link, const SdlRunOptions& options);
 
-  // True when the event was one of these keys, which the game never sees.
+  // True when the event was one of these keys or their text, which the game never sees, paused
+  // or not.
   bool Handle(const SDL_Event& event, Clock::time_point now);
   bool Paused() const { return by_key_ || by_focus_; }
   int Volume() const { return volume_; }
@@ -33,6 +34,8 @@ class PlayerControls {
   std::optional<Clock::time_point> NextChange() const;
 
  private:
+  // Acts on the key when it is one of these; true when it was.
+  bool TakeKey(const SDL_KeyboardEvent& key, Clock::time_point now);
   void SetPaused(bool by_key, bool by_focus);
   void ChangeVolume(int step, Clock::time_point now);
 
@@ -40,9 +43,13 @@ class PlayerControls {
   WindowLink& link_;
   bool pause_on_focus_loss_;
   bool by_key_ = false, by_focus_ = false;
+  // The last key down was one of these: the text that follows it is its own.
+  bool took_key_ = false;
   int volume_;
   std::optional<Clock::time_point> note_until_;
   Overlay shown_;
+  // The pause, the volume or its note changed since the overlay was last made.
+  bool overlay_stale_ = false;
 };
 
 // Whether the volume keys are these: Ctrl with minus, or with plus or equals (plus without

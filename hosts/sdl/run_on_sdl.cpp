@@ -84,7 +84,7 @@ void HandleEvent(const SDL_Event& event, const WindowInputs& in, WindowLink& lin
   if (event.type == SDL_WINDOWEVENT) *stale = true;
   const auto now = Clock::now();
   if (in.controls.Handle(event, now)) return;
-  in.pads.Handle(event, in.controls.Paused(), now);
+  in.pads.Handle(event, now);
   if (!in.controls.Paused() || LetThroughWhilePaused(event)) in.input.Handle(event);
 }
 
@@ -232,13 +232,12 @@ void GuardDisplay(Display& display, WindowLink& link, GameThread& game) {
 }
 
 // When the window must look again for the host's own sake, whatever the game does: the pads'
-// next step or pump, the volume's note going, a change of focus SDL held back.
+// next step (`pad_step`) or pump, the volume's note going, a change of focus SDL held back.
 std::optional<Clock::time_point> HostDeadline(const WindowInputs& in, Clock::time_point now,
+                                              std::optional<Clock::time_point> pad_step,
                                               std::optional<Clock::time_point> look_again) {
-  const bool paused = in.controls.Paused();
-  std::optional<Clock::time_point> wake =
-      Earlier(in.pads.Step(now, paused), in.controls.NextChange());
-  return Earlier(Earlier(wake, look_again), now + in.pads.PumpPeriod(paused));
+  const std::optional<Clock::time_point> wake = Earlier(pad_step, in.controls.NextChange());
+  return Earlier(Earlier(wake, look_again), now + in.pads.PumpPeriod());
 }
 
 // Sleeps until the X server sends something, the game's thread wakes the window, or `wake`;
@@ -252,8 +251,7 @@ bool SleepUntil(Display& display, WindowLink& link, const WindowInputs& in, int 
   }
   // Without the connection to sleep on, look again once a refresh at the latest.
   using Ms = std::chrono::milliseconds;
-  const Ms wait =
-      std::min(std::chrono::ceil<Ms>(sleep.value_or(period)), std::chrono::ceil<Ms>(period));
+  const Ms wait = std::chrono::ceil<Ms>(std::min(sleep.value_or(period), period));
   SDL_Event event;
   if (SDL_WaitEventTimeout(&event, static_cast<int>(wait.count()))) {
     HandleEvent(event, in, link, stale);
@@ -283,8 +281,9 @@ void ShowFramesUntilTheEnd(Display& display, WindowLink& link, const WindowInput
     if (QuitSignalled()) link.RequestQuit();
     in.input.ApplyWarp();
     const auto now = Clock::now();
+    const std::optional<Clock::time_point> pad_step = in.pads.Step(now);
     if (look_again && now >= *look_again) look_again.reset();
-    std::optional<Clock::time_point> wake = HostDeadline(in, now, look_again);
+    std::optional<Clock::time_point> wake = HostDeadline(in, now, pad_step, look_again);
     if (in.controls.UpdateOverlay(now)) stale = true;
     const bool fresh = link.Frames().TakeNewer(shown.serial, &next);
     if (stale || fresh) {

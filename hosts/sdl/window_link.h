@@ -12,8 +12,6 @@
 #include <vector>
 
 #include "hosts/sdl/frame_exchange.h"
-#include "hosts/shared/pad_buttons.h"
-#include "hosts/shared/pointer_mapping.h"
 #include "hosts/shared/stroke_queue.h"
 #include "pc/host_event.h"
 
