@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "pc/pit_timer.h"
+#include "tests/support/decoded_records.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -25,12 +26,9 @@ struct Decoded {
 
 Decoded Decode(const Recording& recording) {
   Decoded decoded;
-  RecordingCursor cursor(recording);
-  for (RecordHead head; cursor.Next(&head);) {
-    decoded.idle_before.push_back(head.idle);
-    PollRecord poll = {head.clock_index, head.tone_ticks, {}};
-    for (uint64_t i = 0; i < head.events; ++i) poll.events.push_back(cursor.NextEvent());
-    decoded.polls.push_back(poll);
+  for (const DecodedRecord& record : DecodeRecords(recording)) {
+    decoded.idle_before.push_back(record.head.idle);
+    decoded.polls.push_back({record.head.clock_index, record.head.tone_ticks, record.events});
   }
   return decoded;
 }

@@ -17,6 +17,7 @@
 #include "pc/program_end.h"
 #include "pc/screen.h"
 #include "pc/tones.h"
+#include "tests/support/decoded_records.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -55,13 +56,7 @@ TEST(HostPause, ThePollSleepsAndTheClockGoesOnFromTheStepItStoppedIn) {
   writer.Close();
   Recording read;
   ASSERT_EQ(ReadRecording(dir.In("r.zaprec"), &read), "");
-  int64_t previous = read.header.start_clock_index;
-  RecordingCursor cursor(read);
-  for (RecordHead head; cursor.Next(&head);) {
-    EXPECT_LE(head.clock_index - previous, 2);
-    previous = head.clock_index;
-    for (uint64_t i = 0; i < head.events; ++i) cursor.NextEvent();
-  }
+  for (const int64_t step : ClockSteps(read)) EXPECT_LE(step, 2);
 }
 
 TEST(HostPause, ThePlayersCloseEndsAPausedGame) {
