@@ -151,19 +151,6 @@ int64_t LargestClockStep(const std::string& recording) {
   return largest;
 }
 
-// The recording played headless in a fresh folder ends with this record and last screen.
-void ExpectReplayedTo(const std::string& recording, const std::vector<uint8_t>& record,
-                      const IndexedImage& last) {
-  HeadlessReplay replay(recording, HeadlessReplay::kFinalScreen);
-  ASSERT_EQ(replay.pictures, 9);
-  EXPECT_EQ(replay.program.WaitExit(kPatient), 0) << replay.program.Errors();
-  EXPECT_EQ(replay.program.Errors(), "");
-  EXPECT_EQ(ReadFileBytes(replay.folder.In("BEEHIGH.SCR")), record);
-  IndexedImage final_screen;
-  ASSERT_EQ(replay.FinalScreen(&final_screen), "");
-  EXPECT_EQ(final_screen.pixels, last.pixels);
-}
-
 class PauseWindow : public ::testing::TestWithParam<PauseCase> {};
 
 TEST_P(PauseWindow, AMinutePausedChangesNothingAndTheGameGoesOnWhereItStopped) {
