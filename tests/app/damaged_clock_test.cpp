@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/far_clock_recording.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/x_session.h"
 
@@ -14,9 +15,7 @@ namespace {
 
 TEST(DamagedClock, IsRefusedBeforeAnythingPlays) {
   const TempDir dir;
-  const std::vector<uint8_t> far = {'Z',  'A',  'P',  'R',  'E',  'C',  0x1a, '\n',
-                                    0x01, 0x00, 0x80, 0x80, 0x80, 0x80, 0x80, 0x08};
-  ASSERT_TRUE(WriteFileBytes(dir.In("far.zaprec"), far));
+  ASSERT_TRUE(WriteFileBytes(dir.In("far.zaprec"), kFarClockRecording));
   ASSERT_EQ(CopyPictures(dir), 9);
   Program zaphive(nullptr, {ZAP_BINARY_DIR "/zaphive", "--replay", "far.zaprec", "--headless"},
                   dir.Path(), {"DISPLAY="});

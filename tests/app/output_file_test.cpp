@@ -23,10 +23,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::vector<uint8_t> Bytes(const std::string& text) {
-  return std::vector<uint8_t>(text.begin(), text.end());
-}
-
 TEST(OutputFile, RefusesTheGamesOwnFilesAndWhatIsNoRegularFile) {
   const TempDir dir;
   ASSERT_TRUE(WriteFileBytes(dir.In("old.png"), Bytes("old")));

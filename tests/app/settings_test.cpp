@@ -20,18 +20,9 @@ namespace fs = std::filesystem;
 std::string Text(const std::vector<uint8_t>& bytes) {
   return {bytes.begin(), bytes.end()};
 }
-std::vector<uint8_t> Bytes(const std::string& text) {
-  return {text.begin(), text.end()};
-}
 
-// The folder's entries other than the file: a temporary file left behind shows here.
-std::vector<std::string> Others(const std::string& folder, const std::string& file) {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(folder)) {
-    if (entry.path().filename() != file) names.push_back(entry.path().filename().string());
-  }
-  return names;
-}
+// The settings folder holding the file alone: a temporary file left behind shows beside it.
+const std::vector<std::string> kJustTheFile = {"zaphive.conf"};
 
 TEST(SettingsPath, FollowsXdgConfigHomeAndFallsBackOnTheHomeFolder) {
   EXPECT_EQ(SettingsPath("/c", "/h"), "/c/zaphive/zaphive.conf");
@@ -126,7 +117,7 @@ TEST(Settings, AFileThatCannotBeReadGivesTheDefaultsAndIsNeverWritten) {
   changed.volume = 10;
   EXPECT_EQ(KeepSettings(file, changed), "");
   EXPECT_TRUE(fs::is_directory(path));
-  EXPECT_TRUE(Others(dir.Path(), "zaphive.conf").empty());
+  EXPECT_EQ(EntryNames(dir.Path()), kJustTheFile);
 }
 
 TEST(Settings, AMissingFileIsMadeWholeWithItsFolderAndAComment) {
@@ -176,7 +167,7 @@ TEST(Settings, KeepingChangesOnlyTheLinesOfWhatChangedAndAddsWhatIsMissing) {
             "# The window's size in pixels as WIDTHxHEIGHT, or auto for one that fits the "
             "desktop.\n"
             "window_size = 1024x768\n");
-  EXPECT_TRUE(Others(dir.Path(), "zaphive.conf").empty()) << "a temporary file was left";
+  EXPECT_EQ(EntryNames(dir.Path()), kJustTheFile) << "a temporary file was left";
 }
 
 TEST(Settings, ALinkToTheFileStaysALink) {
@@ -216,7 +207,7 @@ TEST(Settings, AFailedWriteLeavesTheFileAsItWasAndNoTemporaryFile) {
   signal(SIGXFSZ, old_handler);
   EXPECT_NE(problem.find("cannot write"), std::string::npos) << problem;
   EXPECT_EQ(Text(ReadFileBytes(path)), original);
-  EXPECT_TRUE(Others(dir.Path(), "zaphive.conf").empty());
+  EXPECT_EQ(EntryNames(dir.Path()), kJustTheFile);
 }
 
 TEST(Settings, AFolderThatCannotBeMadeIsReportedAndNothingElseHappens) {

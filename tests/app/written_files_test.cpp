@@ -28,10 +28,6 @@ namespace fs = std::filesystem;
 
 const std::string kZaphive = ZAP_BINARY_DIR "/zaphive";
 
-std::vector<uint8_t> Bytes(const std::string& text) {
-  return std::vector<uint8_t>(text.begin(), text.end());
-}
-
 // A recording that lets the clock run 50 steps and then closes the program: status 0.
 std::vector<uint8_t> ClosingRecording() {
   std::vector<uint8_t> b = {'Z', 'A', 'P', 'R', 'E', 'C', 0x1a, '\n', 1, 0, 0};

@@ -12,6 +12,7 @@
 #include "hosts/replay/recording.h"
 #include "hosts/sim/sim_host.h"
 #include "tests/support/installed_tree.h"
+#include "tests/support/record_bytes.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/x_session.h"
 
@@ -21,11 +22,7 @@ namespace fs = std::filesystem;
 
 // A record that any game beats: a score below zero.
 std::vector<uint8_t> PlayersRecord() {
-  std::vector<uint8_t> record(18, ' ');
-  const std::string name = "Inst";
-  std::copy(name.begin(), name.end(), record.begin());
-  record[16] = record[17] = 0xFF;
-  return record;
+  return RecordBytes("Inst", -1);
 }
 
 // A game as a player makes it, recorded on the simulated host with the installed pictures and the

@@ -14,6 +14,7 @@
 #include "hosts/replay/replay_host.h"
 #include "hosts/replay/run_replay.h"
 #include "hosts/sim/sim_host.h"
+#include "tests/support/decoded_records.h"
 #include "tests/support/play_pictures.h"
 #include "tests/support/temp_dir.h"
 
@@ -37,11 +38,9 @@ std::vector<uint8_t> RecordedGame() {
 
 // The polls the game can take from the whole records: each record's idle ones and its own.
 int64_t WholePolls(const Recording& recording) {
-  RecordingCursor cursor(recording);
   int64_t polls = 0;
-  for (RecordHead head; cursor.Next(&head);) {
-    polls += static_cast<int64_t>(head.idle) + 1;
-    for (uint64_t i = 0; i < head.events; ++i) cursor.NextEvent();
+  for (const DecodedRecord& record : DecodeRecords(recording)) {
+    polls += static_cast<int64_t>(record.head.idle) + 1;
   }
   return polls;
 }

@@ -37,3 +37,7 @@ std::vector<std::string> EntryNames(const std::string& folder);
 std::vector<uint8_t> ReadFileBytes(const std::string& path);
 // Replaces the file with exactly these bytes; false when that failed.
 bool WriteFileBytes(const std::string& path, const std::vector<uint8_t>& bytes);
+// A text's bytes, to write into a file or to compare with one.
+inline std::vector<uint8_t> Bytes(const std::string& text) {
+  return {text.begin(), text.end()};
+}

@@ -10,43 +10,19 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <sstream>
 #include <thread>
 
 #include "pc/screen.h"
 #include "tests/support/installed_tree.h"
+#include "tests/support/record_bytes.h"
 #include "tests/window/game_in_window.h"
 #include "tests/window/game_window.h"
-#include "tools/png/indexed_png.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
-
-// How many pixel centres of the window differ from the golden title screen, at best within the
-// deadline.
-int TitleMismatches(const XServer& x, const std::string& window, const std::string& shot) {
-  IndexedImage golden;
-  if (!ReadIndexedPng(ZAP_SOURCE_DIR "/tests/game/golden/title.png", &golden).empty()) return -1;
-  int mismatches = -1;
-  const auto deadline = Clock::now() + Seconds(20);
-  while (mismatches != 0 && Clock::now() < deadline) {
-    x.Run("import -window " + window + " " + shot);
-    IndexedImage image;
-    if (!ReadIndexedPng(shot, &image, /*nearest=*/true).empty()) continue;
-    mismatches = 0;
-    for (int y = 0; y < golden.height; ++y) {
-      for (int px = 0; px < golden.width; ++px) {
-        const int wx = (2 * px + 1) * image.width / (2 * golden.width);
-        const int wy = (2 * y + 1) * image.height / (2 * golden.height);
-        mismatches += image.pixels[wy * image.width + wx] != golden.pixels[y * golden.width + px];
-      }
-    }
-  }
-  return mismatches;
-}
 
 // A player's account: a home and a data folder of its own, and a working folder elsewhere that
 // holds nothing of the game.
@@ -75,24 +51,14 @@ int PlayAKillAndAShotAtTheMan(const XServer& x, Program& zaphive, const std::str
   std::vector<std::pair<int, int>> letter;
   const std::vector<std::string> counted = {"00AA00", "00AA00", "00AA00", "00AA00",
                                             "000000", "00AA00", "00AA00", "000000"};
-  for (int px = 0; px < 8; ++px) letter.emplace_back(px * 3 + 1, 194 * 36 / 10 + 2);
+  for (int px = 0; px < 8; ++px) letter.push_back(PixelCentre(px, 194));
   EXPECT_EQ(AwaitPixels(x, window, letter, counted, kPatient), counted) << "no kill count";
   // If a bee stings the man first, this shot lands on the game-over screen, with the same end.
   x.Run("xdotool " + at(165, 160) + " click 1");  // the man
   x.Run("xdotool type --delay 50 " + name);
   x.Run("xdotool key Return");
   // Keys before the replay question are thrown away: answer until the program ends.
-  int status = -1;
-  for (int attempt = 0; attempt < 60 && status == -1; ++attempt) {
-    x.Run("xdotool key n");
-    status = zaphive.WaitExit(Seconds{1});
-  }
-  return status;
-}
-
-std::string Contents(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  return PressUntilEnd(x, zaphive, "n");
 }
 
 TEST(InstalledCommand, PlaysInThePlayersFolderAndKeepsTheRecordThere) {
@@ -106,7 +72,7 @@ TEST(InstalledCommand, PlaysInThePlayersFolderAndKeepsTheRecordThere) {
     const std::string window = AwaitFirstPicture(x);
     ASSERT_FALSE(window.empty()) << zaphive.Errors();
     EXPECT_EQ(TitleMismatches(x, window, account.dir.Path() + "/title.png"), 0)
-        << "pixels of the window that differ from the title screen";
+        << "pixels of the window that differ from the title screen (-1: unread)";
     EXPECT_EQ(PlayAKillAndAShotAtTheMan(x, zaphive, window, "Tester"), 0) << zaphive.Errors();
   }
   // The folder was made with links to the installed pictures, and the record is there only.
@@ -115,8 +81,7 @@ TEST(InstalledCommand, PlaysInThePlayersFolderAndKeepsTheRecordThere) {
     EXPECT_TRUE(fs::is_symlink(link)) << link;
     EXPECT_EQ(fs::canonical(link), fs::canonical(tree / ("share/zaphive/" + std::string(picture))));
   }
-  const std::string tester("Tester          \x01\x00", 18);
-  EXPECT_EQ(Contents(account.Folder() + "/BEEHIGH.SCR"), tester);
+  EXPECT_EQ(ReadFileBytes(account.Folder() + "/BEEHIGH.SCR"), RecordBytes("Tester", 1));
   EXPECT_FALSE(fs::exists(account.Elsewhere() + "/BEEHIGH.SCR"));
   EXPECT_TRUE(fs::is_empty(account.Elsewhere()));
 
@@ -128,7 +93,7 @@ TEST(InstalledCommand, PlaysInThePlayersFolderAndKeepsTheRecordThere) {
     ASSERT_FALSE(window.empty()) << zaphive.Errors();
     EXPECT_EQ(PlayAKillAndAShotAtTheMan(x, zaphive, window, "Other"), 0) << zaphive.Errors();
   }
-  EXPECT_EQ(Contents(account.Folder() + "/BEEHIGH.SCR"), tester);
+  EXPECT_EQ(ReadFileBytes(account.Folder() + "/BEEHIGH.SCR"), RecordBytes("Tester", 1));
 }
 
 TEST(InstalledCommand, AFatalReportWaitsInTheWindowUntilAKeyThoughStdinIsNotATerminal) {

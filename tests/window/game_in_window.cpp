@@ -1,6 +1,5 @@
 #include "tests/window/game_in_window.h"
 
-#include <chrono>
 #include <iterator>
 #include <utility>
 
@@ -49,23 +48,6 @@ testing::AssertionResult GameInWindow::KillTheWavesLastBee() const {
     return testing::AssertionFailure() << "row 25 shows \"" << kills << "\"";
   }
   return testing::AssertionSuccess();
-}
-
-int GameInWindow::PressUntilEnd(const std::string& key, int* presses) {
-  return AnswerUntilEnd([&] {
-    x.Run("xdotool key " + key);
-    if (presses != nullptr) ++*presses;
-  });
-}
-
-int GameInWindow::AnswerUntilEnd(const std::function<void()>& answer) {
-  int status = -1;
-  const auto deadline = std::chrono::steady_clock::now() + kPatient;
-  while (status == -1 && std::chrono::steady_clock::now() < deadline) {
-    answer();
-    status = program_->WaitExit(Seconds{2});
-  }
-  return status;
 }
 
 testing::AssertionResult PatternInWindow::Start(const std::vector<std::string>& args,

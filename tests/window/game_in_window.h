@@ -52,12 +52,13 @@ class GameInWindow {
   // takes 69 clock steps, 3.8 s).
   testing::AssertionResult KillTheWavesLastBee() const;
 
-  // Presses `key` every two seconds until the program ends, for an answer that may come before
-  // the game listens for it; the exit status, or -1 when it has not ended within kPatient. Adds
-  // the presses to *presses when given.
-  int PressUntilEnd(const std::string& key, int* presses = nullptr);
-  // The same with an answer of the test's own (a gamepad's button, say).
-  int AnswerUntilEnd(const std::function<void()>& answer);
+  // The program answered until it ends, as game_window.h's PressUntilEnd and AnswerUntilEnd.
+  int PressUntilEnd(const std::string& key, int* presses = nullptr) {
+    return ::PressUntilEnd(x, *program_, key, presses);
+  }
+  int AnswerUntilEnd(const std::function<void()>& answer) {
+    return ::AnswerUntilEnd(*program_, answer);
+  }
 
   // What the window shows, read as game_window.h reads it (screenshots go to `shot`).
   std::string AwaitRow(int row, const std::string& text, Seconds timeout = kPatient) const {

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <sstream>
 
+#include "tests/support/golden.h"
 #include "tests/support/screen_text.h"
 
 Geometry WindowGeometry(const XServer& x, const std::string& window) {
@@ -59,17 +60,48 @@ bool WindowScreen(const XServer& x, const std::string& window, const std::string
   if (ReadIndexedPng(shot, &image, /*nearest=*/true) != "" || image.width < 320 ||
       image.height < 200)
     return false;
-  screen->width = 320;
-  screen->height = 200;
-  screen->pixels.assign(320 * 200, 0);
-  for (int y = 0; y < 200; ++y) {
-    for (int x_pixel = 0; x_pixel < 320; ++x_pixel) {
-      const int wx = (2 * x_pixel + 1) * image.width / 640;
-      const int wy = (2 * y + 1) * image.height / 400;
-      screen->pixels[y * 320 + x_pixel] = image.pixels[wy * image.width + wx];
+  *screen = ScreenInPicture(image, {0, 0, image.width, image.height});
+  return true;
+}
+
+int TitleMismatches(const XServer& x, const std::string& window, const std::string& shot,
+                    Seconds timeout) {
+  IndexedImage golden;
+  if (ReadIndexedPng(GoldenPath("title.png"), &golden) != "" || golden.width != 320 ||
+      golden.height != 200)
+    return -1;
+  int mismatches = -1;
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  do {
+    IndexedImage screen;
+    if (!WindowScreen(x, window, shot, &screen)) return -1;
+    mismatches = 0;
+    for (size_t k = 0; k < screen.pixels.size(); ++k) {
+      mismatches += screen.pixels[k] != golden.pixels[k];
+    }
+  } while (mismatches != 0 && std::chrono::steady_clock::now() < deadline);
+  return mismatches;
+}
+
+IndexedImage ScreenInPicture(const IndexedImage& image, const Geometry& picture) {
+  IndexedImage screen;
+  if (image.pixels.empty()) return screen;
+  screen.width = 320;
+  screen.height = 200;
+  screen.pixels.assign(320 * 200, 0);
+  for (int py = 0; py < 200; ++py) {
+    for (int px = 0; px < 320; ++px) {
+      const auto [ix, iy] = PixelCentre(px, py, picture);
+      if (ix < 0 || iy < 0 || ix >= image.width || iy >= image.height) continue;
+      screen.pixels[py * 320 + px] = image.pixels[iy * image.width + ix];
     }
   }
-  return true;
+  return screen;
+}
+
+std::string ScreenRow(const IndexedImage& screen, int row) {
+  if (screen.width != 320 || screen.height != 200 || screen.pixels.size() != 320 * 200) return "";
+  return RowText(TextScreen{screen.pixels.data(), 320, 200, 8}, row);
 }
 
 std::string AwaitRow(const XServer& x, const std::string& window, const std::string& shot, int row,
@@ -79,7 +111,7 @@ std::string AwaitRow(const XServer& x, const std::string& window, const std::str
   do {
     IndexedImage screen;
     if (WindowScreen(x, window, shot, &screen)) {
-      seen = RowText(TextScreen{screen.pixels.data(), 320, 200, 8}, row);
+      seen = ScreenRow(screen, row);
       if (seen.starts_with(text)) break;
     }
   } while (std::chrono::steady_clock::now() < deadline);
@@ -94,8 +126,7 @@ bool AwaitText(const XServer& x, const std::string& window, const std::string& s
     if (!WindowScreen(x, window, shot, &screen)) continue;
     bool found = false;
     for (int row = 1; row <= 25 && !found; ++row) {
-      found = RowText(TextScreen{screen.pixels.data(), 320, 200, 8}, row).find(text) !=
-              std::string::npos;
+      found = ScreenRow(screen, row).find(text) != std::string::npos;
     }
     if (found == present) return true;
   } while (std::chrono::steady_clock::now() < deadline);
@@ -151,6 +182,23 @@ bool SettingsFolder::Write(const std::string& text) const {
 }
 
 std::string MoveToPixel(const std::string& window, int px, int py) {
-  return "mousemove --window " + window + " " + std::to_string(px * 3 + 1) + " " +
-         std::to_string((py * 36 + 18) / 10);
+  const auto [wx, wy] = PixelCentre(px, py);
+  return "mousemove --window " + window + " " + std::to_string(wx) + " " + std::to_string(wy);
+}
+
+int PressUntilEnd(const XServer& x, Program& program, const std::string& key, int* presses) {
+  return AnswerUntilEnd(program, [&] {
+    x.Run("xdotool key " + key);
+    if (presses != nullptr) ++*presses;
+  });
+}
+
+int AnswerUntilEnd(Program& program, const std::function<void()>& answer) {
+  int status = -1;
+  const auto deadline = std::chrono::steady_clock::now() + kPatient;
+  while (status == -1 && std::chrono::steady_clock::now() < deadline) {
+    answer();
+    status = program.WaitExit(Seconds{2});
+  }
+  return status;
 }

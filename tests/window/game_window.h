@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <ostream>
 #include <string>
 #include <utility>
@@ -26,6 +27,24 @@ inline void PrintTo(const Geometry& g, std::ostream* os) {
   *os << g.w << "x" << g.h << " at " << g.x << "," << g.y;
 }
 
+// The picture of the 320x200 screen in the default 960x720 window, in the window's own
+// coordinates.
+inline constexpr Geometry kDefaultPicture{0, 0, 960, 720};
+
+// The point of a picture of the 320x200 screen (at `picture`, in the same coordinates) that
+// shows the centre of screen pixel (px, py).
+inline std::pair<int, int> PixelCentre(int px, int py, const Geometry& picture = kDefaultPicture) {
+  return {picture.x + (2 * px + 1) * picture.w / 640, picture.y + (2 * py + 1) * picture.h / 400};
+}
+
+// The 320x200 screen a picture of it at `picture` in `image` shows, read at each pixel's
+// centre; a point outside the image reads 0, and an empty image gives an empty screen.
+IndexedImage ScreenInPicture(const IndexedImage& image, const Geometry& picture);
+
+// The text of row `row` (1-based) of a 320x200 screen, trailing blanks dropped; "" for
+// anything else.
+std::string ScreenRow(const IndexedImage& screen, int row);
+
 // The window's place on the X screen and its size; -1 in what could not be read.
 Geometry WindowGeometry(const XServer& x, const std::string& window);
 
@@ -44,6 +63,11 @@ std::string AwaitFirstPicture(const XServer& x);
 // the window could not be read.
 bool WindowScreen(const XServer& x, const std::string& window, const std::string& shot,
                   IndexedImage* screen);
+
+// How many pixels of the window's screen differ from the golden title screen, at best within
+// the time; -1 when the golden or the window could not be read.
+int TitleMismatches(const XServer& x, const std::string& window, const std::string& shot,
+                    Seconds timeout = Seconds(20));
 
 // Reads text row `row` of the window until it starts with `text` or the time runs out (with
 // no time: once); returns the last reading.
@@ -82,3 +106,11 @@ struct SettingsFolder {
 // The xdotool words that move the pointer to pixel (px, py) of the 320x200 screen in the default
 // 960x720 window.
 std::string MoveToPixel(const std::string& window, int px, int py);
+
+// Presses `key` every two seconds until the program ends, for an answer that may come before
+// the game listens for it; the exit status, or -1 when it has not ended within kPatient. Adds
+// the presses to *presses when given.
+int PressUntilEnd(const XServer& x, Program& program, const std::string& key,
+                  int* presses = nullptr);
+// The same with an answer of the test's own (a gamepad's button, say).
+int AnswerUntilEnd(Program& program, const std::function<void()>& answer);

@@ -6,13 +6,12 @@
 
 #include <chrono>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <random>
 #include <sstream>
 #include <string>
 
 #include "game/shared/geometry.h"
+#include "tests/support/record_bytes.h"
 #include "tests/window/game_in_window.h"
 
 namespace {
@@ -37,7 +36,8 @@ class Storm {
   }
   // A press and release at screen pixel (px, py). (xdotool's own click waits 100 ms.)
   void ClickAt(int px, int py, int button) {
-    Move(window_.x + px * 3 + 1, window_.y + (py * 36 + 18) / 10);
+    const auto [rx, ry] = PixelCentre(px, py, window_);
+    Move(rx, ry);
     command_ << " mousedown " << button << " mouseup " << button;
     ++(button == 1 ? driven_->left_clicks : driven_->right_clicks);
   }
@@ -188,13 +188,8 @@ TEST(ZaphiveDrivenHard, PointerInsideAtOpenAndFloodsOfInputEndInTheRightRecord) 
       << game.program().Errors();
 
   // The 15 kept keys and the first key of the flood, then the kills, low byte first.
-  std::ifstream file(game.folder.In("BEEHIGH.SCR"), std::ios::binary);
-  const std::string record((std::istreambuf_iterator<char>(file)),
-                           std::istreambuf_iterator<char>());
-  std::string expected = "abcdefghijklmnop";
-  expected += static_cast<char>(total_kills & 0xFF);
-  expected += static_cast<char>(total_kills >> 8);
-  EXPECT_EQ(record, expected);
+  EXPECT_EQ(ReadFileBytes(game.folder.In("BEEHIGH.SCR")),
+            RecordBytes("abcdefghijklmnop", static_cast<int16_t>(total_kills)));
 
   std::printf("driven: %d pointer moves, %d left clicks, %d right clicks, %d keys; %d kills\n",
               driven.moves, driven.left_clicks, driven.right_clicks, driven.keys, total_kills);

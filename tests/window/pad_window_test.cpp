@@ -12,11 +12,10 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <sstream>
 #include <string>
 
+#include "tests/support/record_bytes.h"
 #include "tests/window/game_in_window.h"
 
 namespace {
@@ -68,7 +67,7 @@ bool PointerInWindow(const XServer& x, const Geometry& window, double* wx, doubl
 // Steers the stick until the aim (which the host pointer follows) is over screen pixel
 // (px, py), within a pixel; the stick is let go either way. False when it never got there.
 bool AimAt(const XServer& x, const Geometry& window, Pad& pad, int px, int py) {
-  const double tx = px * 3 + 1.5, ty = (py * 36 + 18) / 10.0;
+  const auto [tx, ty] = PixelCentre(px, py);
   const auto deadline = Clock::now() + Seconds(20);
   bool there = false;
   while (!there && Clock::now() < deadline) {
@@ -87,11 +86,6 @@ bool AimAt(const XServer& x, const Geometry& window, Pad& pad, int px, int py) {
   pad.Axis(kLeftX, 0);
   pad.Axis(kLeftY, 0);
   return there;
-}
-
-std::string ReadRecord(const TempDir& dir) {
-  std::ifstream file(dir.In("BEEHIGH.SCR"), std::ios::binary);
-  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }
 
 TEST(PadWindow, AimsKillsAnswersAndSurvivesBeingPulledOut) {
@@ -125,7 +119,7 @@ TEST(PadWindow, AimsKillsAnswersAndSurvivesBeingPulledOut) {
   pad.Press(kButtonStart);  // Enter
   const std::string question = game.AwaitRow(21, "Want to try again, push {Y}");
   ASSERT_TRUE(question.starts_with("Want to try again")) << question;
-  EXPECT_EQ(ReadRecord(game.folder), std::string("Y               \x01\x00", 18));
+  EXPECT_EQ(ReadFileBytes(game.folder.In("BEEHIGH.SCR")), RecordBytes("Y", 1));
 
   // A plays again; the question goes as the new game's wave flies in.
   const auto deadline = Clock::now() + kPatient;
@@ -148,7 +142,7 @@ TEST(PadWindow, AimsKillsAnswersAndSurvivesBeingPulledOut) {
   // Plugged in again, B is a key other than Y: the program ends as the player chose.
   pad.Send("attach");
   EXPECT_EQ(game.AnswerUntilEnd([&] { pad.Press(kButtonB); }), 0) << game.program().Errors();
-  EXPECT_EQ(ReadRecord(game.folder), std::string("Y               \x01\x00", 18));
+  EXPECT_EQ(ReadFileBytes(game.folder.In("BEEHIGH.SCR")), RecordBytes("Y", 1));
 }
 
 }  // namespace

@@ -15,7 +15,7 @@
 #include "hosts/replay/recording.h"
 #include "hosts/shared/overlay.h"
 #include "pc/screen.h"
-#include "tests/support/screen_text.h"
+#include "tests/support/decoded_records.h"
 #include "tests/window/game_in_window.h"
 #include "tests/window/headless_replay.h"
 #include "tools/png/indexed_png.h"
@@ -39,15 +39,11 @@ void PrintTo(const PauseCase& c, std::ostream* os) {
   *os << c.name;
 }
 
-std::string Row(const IndexedImage& screen, int row) {
-  return RowText(TextScreen{screen.pixels.data(), 320, 200, 8}, row);
-}
-
 // The window's colour at the centre of screen pixel (px, py), as RRGGBB.
 std::vector<uint32_t> ScreenColours(const GameInWindow& game,
                                     const std::vector<std::pair<int, int>>& pixels) {
   std::vector<std::pair<int, int>> points;
-  for (const auto& [px, py] : pixels) points.emplace_back(px * 3 + 1, (py * 36 + 18) / 10);
+  for (const auto& [px, py] : pixels) points.push_back(PixelCentre(px, py));
   return WindowColours(game.x, game.window, points);
 }
 
@@ -69,15 +65,17 @@ bool DriveTo(Phase phase, const GameInWindow& game) {
   return game.AwaitRow(16, "YOU BEAT IT!").starts_with("YOU BEAT IT!");
 }
 
-// From the phase to the replay question, and "n" until the program ends; its status.
+// From the phase to the replay question, and "n" until the program ends; its status, or -1
+// when the question never showed or its screen could not be read.
 int Finish(Phase phase, GameInWindow& game, IndexedImage* last_screen) {
   if (phase == Phase::kTitle) game.Xdotool("key space");
   if (phase != Phase::kNameEntry) game.Xdotool(MoveToPixel(game.window, 165, 160) + " click 1");
   // A game with a kill beats the empty record and asks for a name; one without does not.
   if (phase != Phase::kTitle) game.Xdotool("type --delay 50 Paused");
   if (phase != Phase::kTitle) game.Xdotool("key Return");
-  game.AwaitRow(21, "Want to try again, push {Y}");
-  game.Screen(last_screen);
+  const std::string question = "Want to try again, push {Y}";
+  if (!game.AwaitRow(21, question).starts_with(question)) return -1;
+  if (!game.Screen(last_screen)) return -1;
   return game.PressUntilEnd("n");
 }
 
@@ -128,7 +126,7 @@ void ExpectGoingOn(Phase phase, const GameInWindow& game, const IndexedImage& be
   } while (waiting() && Clock::now() < deadline);
   if (phase == Phase::kPlay) {
     EXPECT_NE(now.pixels, before.pixels) << "the game did not go on";
-    EXPECT_TRUE(Row(now, 25).starts_with("Number of Bees killed  1")) << Row(now, 25);
+    EXPECT_TRUE(ScreenRow(now, 25).starts_with("Number of Bees killed  1")) << ScreenRow(now, 25);
   } else {
     EXPECT_EQ(now.pixels, before.pixels);
   }
@@ -148,27 +146,9 @@ bool AwaitFile(const std::string& path) {
 int64_t LargestClockStep(const std::string& recording) {
   Recording read;
   EXPECT_EQ(ReadRecording(recording, &read), "");
-  int64_t previous = read.header.start_clock_index, largest = 0;
-  RecordingCursor cursor(read);
-  for (RecordHead head; cursor.Next(&head);) {
-    largest = std::max(largest, head.clock_index - previous);
-    previous = head.clock_index;
-    for (uint64_t i = 0; i < head.events; ++i) cursor.NextEvent();
-  }
+  int64_t largest = 0;
+  for (const int64_t step : ClockSteps(read)) largest = std::max(largest, step);
   return largest;
-}
-
-// The recording played headless in a fresh folder ends with this record and last screen.
-void ExpectReplayedTo(const std::string& recording, const std::vector<uint8_t>& record,
-                      const IndexedImage& last) {
-  HeadlessReplay replay(recording, HeadlessReplay::kFinalScreen);
-  ASSERT_EQ(replay.pictures, 9);
-  EXPECT_EQ(replay.program.WaitExit(kPatient), 0) << replay.program.Errors();
-  EXPECT_EQ(replay.program.Errors(), "");
-  EXPECT_EQ(ReadFileBytes(replay.folder.In("BEEHIGH.SCR")), record);
-  IndexedImage final_screen;
-  ASSERT_EQ(replay.FinalScreen(&final_screen), "");
-  EXPECT_EQ(final_screen.pixels, last.pixels);
 }
 
 class PauseWindow : public ::testing::TestWithParam<PauseCase> {};

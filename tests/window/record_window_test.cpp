@@ -38,23 +38,16 @@ TEST(Recording, AGamePlayedInTheWindowPlaysBackHeadlessToTheSameEnd) {
   ASSERT_EQ(live_record.size(), 18u);
   ASSERT_EQ(std::string(live_record.begin(), live_record.begin() + 6), "Replay");
 
-  // Twice, each in a folder of its own with nothing but the pictures.
-  IndexedImage first_screen;
+  // Twice, each in a folder of its own with nothing but the pictures: both end on the live
+  // game's record and last screen, and so on each other's.
   double played_seconds = 0;
   for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
     // No display at all: the headless replay needs none.
-    HeadlessReplay replay(recording, HeadlessReplay::kFinalScreen);
-    ASSERT_EQ(replay.pictures, 9);
-    EXPECT_EQ(replay.program.WaitExit(kPatient), 0) << replay.program.Errors();
-    const std::vector<std::string>& lines = replay.program.Lines();
+    std::vector<std::string> lines;
+    ASSERT_NO_FATAL_FAILURE(ExpectReplayedTo(recording, live_record, live_screen, &lines));
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_TRUE(lines[0].starts_with("replayed ")) << lines[0];
-    EXPECT_EQ(ReadFileBytes(replay.folder.In("BEEHIGH.SCR")), live_record);
-    IndexedImage final_screen;
-    ASSERT_EQ(replay.FinalScreen(&final_screen), "");
-    EXPECT_EQ(final_screen.pixels, live_screen.pixels) << "round " << round;
-    if (round == 0) first_screen = final_screen;
-    EXPECT_EQ(final_screen.pixels, first_screen.pixels);
     if (round == 0) played_seconds = std::atof(lines[0].c_str() + 9);
   }
 
@@ -98,7 +91,7 @@ TEST_P(RecordingEnd, LeavesARecordingThatPlaysBack) {
   kill(game.program().Pid(), c.signal);
   game.program().WaitExit(kPatient);
   HeadlessReplay replay(recording);
-  ASSERT_EQ(replay.pictures, 9);
+  ASSERT_TRUE(replay.HasPictures());
   EXPECT_EQ(replay.program.WaitExit(kPatient), c.replay_status);
   const std::string errors = replay.program.Errors();
   if (*c.replay_error == '\0') {

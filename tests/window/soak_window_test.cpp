@@ -15,13 +15,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <random>
 #include <string>
 #include <thread>
 
-#include "tests/support/screen_text.h"
 #include "tests/window/game_in_window.h"
 #include "tools/png/indexed_png.h"
 
@@ -40,9 +37,8 @@ enum class Stage { kOther, kNamePrompt, kReplayQuestion };
 Stage ScreenStage(const GameInWindow& game) {
   IndexedImage screen;
   if (!game.Screen(&screen)) return Stage::kOther;
-  const TextScreen text{screen.pixels.data(), 320, 200, 8};
-  if (RowText(text, 16) == "YOU BEAT IT! Enter your name as HIGHEST") return Stage::kNamePrompt;
-  if (RowText(text, 21) == "Want to try again, push {Y}") return Stage::kReplayQuestion;
+  if (ScreenRow(screen, 16) == "YOU BEAT IT! Enter your name as HIGHEST") return Stage::kNamePrompt;
+  if (ScreenRow(screen, 21) == "Want to try again, push {Y}") return Stage::kReplayQuestion;
   return Stage::kOther;
 }
 
@@ -110,9 +106,8 @@ TEST(SoakWindow, SteadyInputForMinutesEndsWithStatusZero) {
   EXPECT_EQ(game.program().WaitExit(kPatient), 0) << game.program().Errors();
   EXPECT_EQ(game.program().Errors(), "");
   // Whatever the games left in the record file is one whole record.
-  std::ifstream file(game.folder.In("BEEHIGH.SCR"), std::ios::binary);
-  const std::string record((std::istreambuf_iterator<char>(file)),
-                           std::istreambuf_iterator<char>());
+  const std::vector<uint8_t> bytes = ReadFileBytes(game.folder.In("BEEHIGH.SCR"));
+  const std::string record(bytes.begin(), bytes.end());
   EXPECT_TRUE(record.empty() || record.size() == 18) << record.size() << " bytes";
   const int score = record.size() == 18
                         ? static_cast<int16_t>(static_cast<uint8_t>(record[16]) |

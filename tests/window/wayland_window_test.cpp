@@ -10,7 +10,6 @@
 #include <string>
 
 #include "tests/support/golden.h"
-#include "tests/support/screen_text.h"
 #include "tests/window/game_window.h"
 #include "tests/window/weston_session.h"
 #include "tools/png/indexed_png.h"
@@ -21,8 +20,7 @@ using Clock = std::chrono::steady_clock;
 
 // The output point over pixel (px, py) of the 320x200 screen in the window at `view`.
 std::string PointerTo(const WestonSession& w, const WestonSession::View& view, int px, int py) {
-  const int x = view.x + (2 * px + 1) * view.w / 640;
-  const int y = view.y + (2 * py + 1) * view.h / 400;
+  const auto [x, y] = PixelCentre(px, py, {view.x, view.y, view.w, view.h});
   return "xdotool mousemove --window " + w.OutputWindow() + " " + std::to_string(x) + " " +
          std::to_string(y);
 }
@@ -39,11 +37,6 @@ IndexedImage AwaitScreen(const WestonSession& w, const WestonSession::View& view
     if (done(screen)) break;
   } while (Clock::now() < deadline);
   return screen;
-}
-
-std::string Row(const IndexedImage& screen, int row) {
-  if (screen.pixels.size() != 320 * 200) return "";
-  return RowText(TextScreen{screen.pixels.data(), 320, 200, 8}, row);
 }
 
 // The crosshair (AIM, drawn with Xor on the black sky) within a pixel or two of where the game
@@ -89,9 +82,10 @@ TEST(WaylandWindow, TitleCrosshairKillAndCloseUnderWeston) {
   w.Run(PointerTo(w, *view, 97, 73) + " click 1");
   w.Run("xdotool key space");
   const IndexedImage killed = AwaitScreen(w, *view, [](const IndexedImage& s) {
-    return Row(s, 25).starts_with("Number of Bees killed  1");
+    return ScreenRow(s, 25).starts_with("Number of Bees killed  1");
   });
-  ASSERT_TRUE(Row(killed, 25).starts_with("Number of Bees killed  1")) << Row(killed, 25);
+  ASSERT_TRUE(ScreenRow(killed, 25).starts_with("Number of Bees killed  1"))
+      << ScreenRow(killed, 25);
 
   // The game warped its pointer to the centre at the start; the first move after it, and the
   // next, take the crosshair along.

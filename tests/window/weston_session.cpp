@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <sstream>
 
+#include "tests/window/game_window.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -131,18 +133,5 @@ bool WestonSession::Screenshot(IndexedImage* image) const {
 }
 
 IndexedImage ScreenInView(const IndexedImage& output, const WestonSession::View& view) {
-  IndexedImage screen;
-  if (output.pixels.empty()) return screen;
-  screen.width = 320;
-  screen.height = 200;
-  screen.pixels.assign(320 * 200, 0);
-  for (int y = 0; y < 200; ++y) {
-    for (int x = 0; x < 320; ++x) {
-      const int ox = view.x + (2 * x + 1) * view.w / 640;
-      const int oy = view.y + (2 * y + 1) * view.h / 400;
-      if (ox < 0 || oy < 0 || ox >= output.width || oy >= output.height) continue;
-      screen.pixels[y * 320 + x] = output.pixels[oy * output.width + ox];
-    }
-  }
-  return screen;
+  return ScreenInPicture(output, {view.x, view.y, view.w, view.h});
 }

@@ -5,22 +5,19 @@
 #include <signal.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <sstream>
 #include <string>
 
 #include "pc/screen.h"
-#include "tests/support/golden.h"
+#include "tests/support/record_bytes.h"
 #include "tests/support/screen_text.h"
 #include "tests/support/x_session.h"
 #include "tests/window/game_in_window.h"
 #include "tests/window/game_window.h"
-#include "tools/png/indexed_png.h"
 
 namespace {
 
@@ -283,20 +280,8 @@ TEST(Zaphive, ShowsItsTitleInTheWindowAndClosesWithStatusZero) {
   ASSERT_TRUE(game.Start()) << "the title never showed";
 
   // Every pixel centre of the window holds the emulated title screen's colour.
-  IndexedImage golden;
-  ASSERT_EQ(ReadIndexedPng(GoldenPath("title.png"), &golden), "");
-  ASSERT_EQ(golden.width, 320);
-  ASSERT_EQ(golden.height, 200);
-  int mismatches = -1;
-  const auto deadline = std::chrono::steady_clock::now() + kPatient;
-  do {
-    IndexedImage screen;
-    ASSERT_TRUE(game.Screen(&screen));
-    mismatches = 0;
-    for (std::size_t k = 0; k < screen.pixels.size(); ++k)
-      mismatches += screen.pixels[k] != golden.pixels[k];
-  } while (mismatches != 0 && std::chrono::steady_clock::now() < deadline);
-  EXPECT_EQ(mismatches, 0) << "pixels of the window that differ from the title screen";
+  EXPECT_EQ(TitleMismatches(game.x, game.window, game.shot, kPatient), 0)
+      << "pixels of the window that differ from the title screen (-1: unread)";
   game.Close();
   EXPECT_EQ(game.program().WaitExit(kPatient), 0) << game.program().Errors();
 }
@@ -318,10 +303,7 @@ TEST(Zaphive, AKillAShotAtTheManAndATypedNameEndInTheHighScoreFile) {
   ASSERT_TRUE(question.starts_with("Want to try again, push {Y}")) << question;
   EXPECT_EQ(game.PressUntilEnd("n"), 0) << game.program().Errors();
 
-  std::ifstream file(game.folder.In("BEEHIGH.SCR"), std::ios::binary);
-  const std::string record((std::istreambuf_iterator<char>(file)),
-                           std::istreambuf_iterator<char>());
-  EXPECT_EQ(record, std::string("Tester          \x01\x00", 18));
+  EXPECT_EQ(ReadFileBytes(game.folder.In("BEEHIGH.SCR")), RecordBytes("Tester", 1));
 }
 
 }  // namespace

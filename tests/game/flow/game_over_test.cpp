@@ -180,10 +180,6 @@ TEST_P(GameOverRecordTest, KeepsTheBestResult) {
   EXPECT_EQ(FullRowText(13), RecordRow(shown));
 }
 
-std::vector<uint8_t> Bytes(const std::string& s) {
-  return {s.begin(), s.end()};
-}
-
 INSTANTIATE_TEST_SUITE_P(
     Records, GameOverRecordTest,
     ::testing::Values(

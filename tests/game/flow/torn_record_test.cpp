@@ -91,10 +91,6 @@ TEST_P(SizeLimitTest, EndsWith61AndLeavesTheRecordWhole) {
             << "\n  after  " << Hex(ReadFileBytes("BEEHIGH.SCR")) << "\n";
 }
 
-std::vector<uint8_t> Bytes(const std::string& text) {
-  return std::vector<uint8_t>(text.begin(), text.end());
-}
-
 INSTANTIATE_TEST_SUITE_P(
     Limits, SizeLimitTest,
     ::testing::Values(

@@ -15,6 +15,7 @@
 #include "pc/power_on.h"
 #include "pc/program_end.h"
 #include "tests/support/child_run.h"
+#include "tests/support/recording_bytes.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -24,8 +25,8 @@ constexpr size_t kRecords = size_t{16} << 20;
 std::string WriteOneStepRecords(const TempDir& dir) {
   const std::string path = dir.In("long.zaprec");
   std::FILE* file = std::fopen(path.c_str(), "wb");
-  const uint8_t header[] = {'Z', 'A', 'P', 'R', 'E', 'C', 0x1a, '\n', 1, 0, 0};
-  std::fwrite(header, 1, sizeof header, file);
+  const std::vector<uint8_t> header = RecordingHeaderBytes(0);
+  std::fwrite(header.data(), 1, header.size(), file);
   std::vector<uint8_t> chunk(size_t{1} << 20);
   for (size_t i = 0; i < chunk.size(); i += 2) chunk[i] = 0x00, chunk[i + 1] = 0x01;
   for (size_t written = 0; written < 2 * kRecords; written += chunk.size()) {

@@ -13,6 +13,9 @@
 #include <vector>
 
 #include "pc/pit_timer.h"
+#include "tests/support/decoded_records.h"
+#include "tests/support/far_clock_recording.h"
+#include "tests/support/recording_bytes.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -25,12 +28,9 @@ struct Decoded {
 
 Decoded Decode(const Recording& recording) {
   Decoded decoded;
-  RecordingCursor cursor(recording);
-  for (RecordHead head; cursor.Next(&head);) {
-    decoded.idle_before.push_back(head.idle);
-    PollRecord poll = {head.clock_index, head.tone_ticks, {}};
-    for (uint64_t i = 0; i < head.events; ++i) poll.events.push_back(cursor.NextEvent());
-    decoded.polls.push_back(poll);
+  for (const DecodedRecord& record : DecodeRecords(recording)) {
+    decoded.idle_before.push_back(record.head.idle);
+    decoded.polls.push_back({record.head.clock_index, record.head.tone_ticks, record.events});
   }
   return decoded;
 }
@@ -85,9 +85,8 @@ TEST(Recording, WhatIsWrittenIsReadBack) {
 
 // Bytes of a small valid recording, header and two records.
 std::vector<uint8_t> ValidBytes() {
-  std::vector<uint8_t> b(kRecordingMagic, kRecordingMagic + 8);
-  b.insert(b.end(), {kRecordingVersion, 0, 0x05});  // not interactive, start index 5
-  b.insert(b.end(), {0x00, 0x02, 0x03});            // the clock moves three steps
+  std::vector<uint8_t> b = RecordingHeaderBytes(5);  // not interactive, start index 5
+  b.insert(b.end(), {0x00, 0x02, 0x03});             // the clock moves three steps
   b.insert(b.end(), {0x03, 0x08 | 0x04 | 0x01, 0x02, 0x06, 'x', 0x00});  // a step, 2 ticks, a key
   return b;
 }
@@ -174,22 +173,14 @@ TEST(Recording, AFileCutInsideItsLastRecordPlaysTheWholeOnesBeforeIt) {
 // The clock's arithmetic holds an index up to kMaxClockIndex: a start or a move past it is
 // damage, not a clock any host read (2^38 steps, the 16 bytes of this header, overflowed it).
 TEST(Recording, AClockPastWhatTheClockArithmeticHoldsIsDamage) {
-  const std::vector<uint8_t> far = {'Z',  'A',  'P',  'R',  'E',  'C',  0x1a, '\n',
-                                    0x01, 0x00, 0x80, 0x80, 0x80, 0x80, 0x80, 0x08};
+  const std::vector<uint8_t>& far = kFarClockRecording;
+  EXPECT_EQ(far, RecordingHeaderBytes(uint64_t{1} << 38));
   Recording read;
   EXPECT_EQ(ParseRecording(far.data(), far.size(), &read), "damaged in its header");
-  const auto varint = [](uint64_t v) {
-    std::vector<uint8_t> out;
-    for (; v >= 0x80; v >>= 7) out.push_back(static_cast<uint8_t>(v | 0x80));
-    out.push_back(static_cast<uint8_t>(v));
-    return out;
-  };
   const auto recording = [&](uint64_t start, uint64_t steps) {
-    std::vector<uint8_t> b(kRecordingMagic, kRecordingMagic + 8);
-    b.insert(b.end(), {kRecordingVersion, 0});
-    for (uint8_t byte : varint(start)) b.push_back(byte);
+    std::vector<uint8_t> b = RecordingHeaderBytes(start);
     b.insert(b.end(), {0x00, 0x02});
-    for (uint8_t byte : varint(steps)) b.push_back(byte);
+    AppendVarint(&b, steps);
     return b;
   };
   const uint64_t last = static_cast<uint64_t>(kMaxClockIndex);

@@ -14,6 +14,7 @@
 #include "hosts/replay/recording.h"
 #include "pc/pit_timer.h"
 #include "tests/support/child_run.h"
+#include "tests/support/decoded_records.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -25,12 +26,7 @@ PollRecord BusyPoll(int64_t index, int i) {
 
 // The records of a recording, counted.
 int64_t Records(const Recording& recording) {
-  RecordingCursor cursor(recording);
-  int64_t count = 0;
-  for (RecordHead head; cursor.Next(&head); ++count) {
-    for (uint64_t i = 0; i < head.events; ++i) cursor.NextEvent();
-  }
-  return count;
+  return static_cast<int64_t>(DecodeRecords(recording).size());
 }
 
 TEST(RecordingWriter, ASizeLimitStopsTheRecordingOnAWholeRecordAndSaysSoOnce) {

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 
 #include "hosts/replay/recording.h"
@@ -17,6 +19,7 @@
 #include "pc/program_end.h"
 #include "pc/screen.h"
 #include "pc/tones.h"
+#include "tests/support/decoded_records.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -55,13 +58,7 @@ TEST(HostPause, ThePollSleepsAndTheClockGoesOnFromTheStepItStoppedIn) {
   writer.Close();
   Recording read;
   ASSERT_EQ(ReadRecording(dir.In("r.zaprec"), &read), "");
-  int64_t previous = read.header.start_clock_index;
-  RecordingCursor cursor(read);
-  for (RecordHead head; cursor.Next(&head);) {
-    EXPECT_LE(head.clock_index - previous, 2);
-    previous = head.clock_index;
-    for (uint64_t i = 0; i < head.events; ++i) cursor.NextEvent();
-  }
+  for (const int64_t step : ClockSteps(read)) EXPECT_LE(step, 2);
 }
 
 TEST(HostPause, ThePlayersCloseEndsAPausedGame) {
@@ -69,17 +66,32 @@ TEST(HostPause, ThePlayersCloseEndsAPausedGame) {
   SdlHost host(link, nullptr, false);
   StartPc(host);
   link.SetPaused(true);
+  // Should the paused poll miss the close, the window lifts the pause after a while, so that
+  // the test fails on the time the poll took instead of hanging.
+  std::mutex mutex;
+  std::condition_variable poll_returned;
+  bool returned = false;
   std::thread window([&] {
     std::this_thread::sleep_for(100ms);
     link.RequestQuit();
+    std::unique_lock lock(mutex);
+    if (!poll_returned.wait_for(lock, 10s, [&] { return returned; })) link.SetPaused(false);
   });
+  const Clock::time_point before = Clock::now();
   try {
     host.Poll();
     ADD_FAILURE() << "the close did not end the program";
   } catch (const ProgramEnd& end) {
     EXPECT_EQ(end.status, 0);
   }
+  const auto took = Clock::now() - before;
+  {
+    std::lock_guard lock(mutex);
+    returned = true;
+  }
+  poll_returned.notify_one();
   window.join();
+  EXPECT_LT(took, 5s) << "the paused poll went on sleeping after the close";
 }
 
 TEST(HostPads, APadButtonIsWhatTheProgramLastAskedTheMachineFor) {

@@ -51,6 +51,16 @@ class WallClockHost : public Host {
   Clock::time_point start_ = Clock::now();
 };
 
+// The samples the disk driver wrote from byte `from` of its file on.
+std::vector<float> ReadFloats(const std::filesystem::path& path, uintmax_t from = 0) {
+  std::ifstream in(path, std::ios::binary);
+  std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const size_t skip = std::min<size_t>(from / sizeof(float), bytes.size() / sizeof(float));
+  std::vector<float> samples(bytes.size() / sizeof(float) - skip);
+  std::memcpy(samples.data(), bytes.data() + skip * sizeof(float), samples.size() * sizeof(float));
+  return samples;
+}
+
 class SpeakerTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -75,31 +85,51 @@ class SpeakerTest : public ::testing::Test {
     }
     return true;
   }
+  // True once the audio callback sleeps in silence, false when it has not within the limit.
+  static bool WaitForSpeakerToSleep(Clock::duration limit) {
+    const Clock::time_point end = Clock::now() + limit;
+    while (!SpeakerAsleep()) {
+      if (Clock::now() > end) return false;
+      CurrentHost().Poll();
+    }
+    return true;
+  }
+  // True once the file has stopped growing: two readings two callback blocks apart agree (the
+  // callback under way when the feeding stopped has finished its block); false when it still
+  // grows at the limit.
+  static bool WaitForFileToSettle(const std::filesystem::path& file, Clock::duration limit) {
+    const Clock::duration block =
+        std::chrono::microseconds(int64_t{CurrentSpeakerInfo().block_samples} * 1'000'000 /
+                                  std::max(CurrentSpeakerInfo().sample_rate, 1));
+    const Clock::time_point end = Clock::now() + limit;
+    for (uintmax_t size = std::filesystem::file_size(file);;) {
+      std::this_thread::sleep_for(2 * block);
+      const uintmax_t now = std::filesystem::file_size(file);
+      if (now == size) return true;
+      if (Clock::now() > end) return false;
+      size = now;
+    }
+  }
+
+  // The samples the disk driver got from the shot sequence at this volume, from where the
+  // callback had gone to sleep before it.
+  static std::vector<float> ShotSequenceAt(const std::filesystem::path& file, int volume) {
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
+    EXPECT_TRUE(StartSpeaker(true, volume)) << CurrentSpeakerInfo().detail;
+    EXPECT_TRUE(WaitForSpeakerToSleep(10s));
+    const uintmax_t asleep_at = std::filesystem::file_size(file);
+    PlayShotSequence();
+    EXPECT_TRUE(WaitForPlayerToStop(20s)) << "the tone player never stopped";
+    EXPECT_TRUE(WaitForSpeakerToSleep(20s));
+    StopSpeaker();
+    return ReadFloats(file, asleep_at);
+  }
 
   TempDir scratch_;
   std::filesystem::path dir_ = scratch_.Path();
   WallClockHost host_;
 };
-
-// The samples the disk driver wrote from byte `from` of its file on.
-std::vector<float> ReadFloats(const std::filesystem::path& path, uintmax_t from = 0) {
-  std::ifstream in(path, std::ios::binary);
-  std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  const size_t skip = std::min<size_t>(from / sizeof(float), bytes.size() / sizeof(float));
-  std::vector<float> samples(bytes.size() / sizeof(float) - skip);
-  std::memcpy(samples.data(), bytes.data() + skip * sizeof(float), samples.size() * sizeof(float));
-  return samples;
-}
-
-// True once the audio callback sleeps in silence, false when it has not within the limit.
-bool WaitForSpeakerToSleep(Clock::duration limit) {
-  const Clock::time_point end = Clock::now() + limit;
-  while (!SpeakerAsleep()) {
-    if (Clock::now() > end) return false;
-    CurrentHost().Poll();
-  }
-  return true;
-}
 
 // The device is fed only while there is something to hear: before the first tone and after the
 // last the callback goes to sleep, and a tone wakes it with nothing lost.
@@ -164,26 +194,6 @@ TEST_F(SpeakerTest, WithoutTheDeviceNoAudioIsOpenedAndTheTimingStays) {
   EXPECT_LT(seconds, 3.0);
   StopSpeaker();
   EXPECT_FALSE(std::filesystem::exists(file));
-}
-
-}  // namespace
-
-namespace {
-
-// The samples the disk driver got from the shot sequence at this volume, from where the callback
-// had gone to sleep before it.
-std::vector<float> ShotSequenceAt(const std::filesystem::path& file, int volume) {
-  setenv("SDL_AUDIODRIVER", "disk", 1);
-  setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
-  EXPECT_TRUE(StartSpeaker(true, volume)) << CurrentSpeakerInfo().detail;
-  EXPECT_TRUE(WaitForSpeakerToSleep(10s));
-  const uintmax_t asleep_at = std::filesystem::file_size(file);
-  for (const SequenceTone& t : kShotSequence) PlayTone(t.frequency, t.duration);
-  const Clock::time_point end = Clock::now() + 20s;
-  while (Tones().TimerRunning() && Clock::now() < end) CurrentHost().Poll();
-  EXPECT_TRUE(WaitForSpeakerToSleep(20s));
-  StopSpeaker();
-  return ReadFloats(file, asleep_at);
 }
 
 // The square root of the signal's energy: silence before or after adds nothing to it.
@@ -281,8 +291,8 @@ TEST_F(SpeakerTest, APauseStopsTheToneTimerAndTheSoundGoesOnWhereItStopped) {
   while (Clock::now() < until) CurrentHost().Poll();
   ASSERT_TRUE(Tones().TimerRunning());
   PauseSpeaker(true);
-  TakeSpeakerTicks();                 // what was played up to the pause
-  std::this_thread::sleep_for(50ms);  // the callback under way finishes its block
+  TakeSpeakerTicks();  // what was played up to the pause
+  ASSERT_TRUE(WaitForFileToSettle(file, 10s)) << "the device was still fed after the pause";
   const uintmax_t paused_at = std::filesystem::file_size(file);
   std::this_thread::sleep_for(400ms);
   EXPECT_EQ(std::filesystem::file_size(file), paused_at) << "the device was fed while paused";

@@ -33,6 +33,7 @@ TEST(Overlay, TheWordStandsInTheMiddleOfThePictureAndTheNoteNearItsTop) {
     EXPECT_GT(w.w, box.w / 5);
     EXPECT_LT(w.w, box.w);
     const OverlayRects note = LayOutOverlay({false, "", "VOLUME 100"}, box);
+    ASSERT_FALSE(note.light.empty());
     const PixelRect n = Bounds(note.light);
     EXPECT_GE(n.y, box.y);
     EXPECT_LT(n.y + n.h, box.y + box.h / 4);
