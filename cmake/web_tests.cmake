@@ -20,6 +20,7 @@ set(ZAP_WEB_BUILD ${CMAKE_BINARY_DIR}/web)
 find_program(EMCMAKE emcmake)
 set(ZAP_WEB_TESTS TitleOnTheCanvas FullScreenIsThePages FitsAPhone KillAndRecordSurviveAReload TouchShoots ShotTonesReachWebAudio
     BrowserRecordingReplaysOnTheDesktop DesktopRecordingReplaysInTheBrowser BadRecordingsPlayNothing
+    CutRecordingSaysWhereItWasCut
     MissingPictureGivesTheFatalReport)
 if(NOT EMCMAKE)
   add_test(NAME Web.EmscriptenInstalled

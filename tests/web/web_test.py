@@ -472,6 +472,24 @@ def bad_recordings_play_nothing(case):
                    '%s: the canvas shows something' % name)
 
 
+def cut_recording_says_where_it_was_cut(case):
+    # A header and the first byte of a record: the writer died inside its first write.
+    data = b'ZAPREC\x1a\n\x01\x00\x00' + b'\x00'
+    with devtools.serve(case.page_copy(extra=[('cut.zaprec', data)])) as base, \
+            devtools.Browser() as browser:
+        game = GamePage(browser, case.helpers)
+        game.open(base + '?replay=cut.zaprec')
+        status = game.tab.wait_for('window.zaphive.ended && [window.zaphive.exitStatus]',
+                                   'the replay to end')[0]
+        expect(status == 8, 'the replay ended with %s' % status)
+        message = game.tab.evaluate("document.getElementById('message').textContent")
+        said = 'cut.zaprec: the recording ended before the game did: it was cut off in record 1'
+        expect(message == said, 'the page says %r' % message)
+        game.tab.pump()
+        expect(('error', 'zaphive: ' + said) in game.tab.console,
+               'the console holds %s' % game.tab.console)
+
+
 def missing_picture_gives_the_fatal_report(case):
     reference = os.path.join(case.work, 'fatal.pgm')
     done = case.helpers.run(case.helpers.web_screens, 'fatal', case.page_dir, 'GUY3.TNT', reference)
@@ -501,6 +519,7 @@ CASES = {
     'BrowserRecordingReplaysOnTheDesktop': browser_recording_replays_on_the_desktop,
     'DesktopRecordingReplaysInTheBrowser': desktop_recording_replays_in_the_browser,
     'BadRecordingsPlayNothing': bad_recordings_play_nothing,
+    'CutRecordingSaysWhereItWasCut': cut_recording_says_where_it_was_cut,
     'MissingPictureGivesTheFatalReport': missing_picture_gives_the_fatal_report,
 }
 
