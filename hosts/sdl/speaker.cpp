@@ -293,10 +293,6 @@ void SetSpeakerVolume(int percent) {
   TheSpeaker().volume.store(std::clamp(percent, 0, 100));
 }
 
-int SpeakerVolume() {
-  return TheSpeaker().volume.load();
-}
-
 void MatchSpeakerToVolume() {
   Speaker& s = TheSpeaker();
   if (!s.started || !s.sound_on || s.paused_at) return;
