@@ -465,11 +465,11 @@ def bad_recordings_play_nothing(case):
             game.tab.pump()
             expect(('error', 'zaphive: ' + message) in game.tab.console,
                    '%s: the console holds %s' % (name, game.tab.console))
-            # Nothing ran: the canvas was never drawn on.
+            # Nothing ran: the canvas was never drawn on. Untouched it reads transparent black;
+            # every picture the page puts is opaque, a black screen too.
             width, height, rgba = game.tab.canvas()
-            expect((width, height) == (320, 200) and not any(rgba[i] for i in range(len(rgba))
-                                                             if i % 4 != 3),
-                   '%s: the canvas shows something' % name)
+            expect((width, height) == (320, 200) and rgba == bytes(len(rgba)),
+                   '%s: the canvas was drawn on' % name)
 
 
 def cut_recording_says_where_it_was_cut(case):
