@@ -46,6 +46,14 @@ class Case:
                 f.write(data)
         return folder
 
+    def pictures_folder(self):
+        """A new folder holding the page's pictures, for the desktop program to run in."""
+        folder = tempfile.mkdtemp(dir=self.work)
+        for picture in os.listdir(self.page_dir):
+            if picture.endswith('.TNT'):
+                shutil.copy(os.path.join(self.page_dir, picture), folder)
+        return folder
+
     def close(self):
         shutil.rmtree(self.work, ignore_errors=True)
         shutil.rmtree(self.helpers.scratch, ignore_errors=True)
@@ -104,12 +112,9 @@ def title_on_the_canvas(case):
 
 def shot_region(game, x, y, w, h):
     """A part of the page as shown, as colour indexes (every pixel must be an RGBI colour)."""
-    data = base64.b64decode(game.tab.send(
-        'Page.captureScreenshot', format='png',
-        clip={'x': x, 'y': y, 'width': w, 'height': h, 'scale': 1})['data'])
     path = os.path.join(game.helpers.scratch, 'region.png')
     with open(path, 'wb') as f:
-        f.write(data)
+        f.write(game.tab.screenshot(x, y, w, h))
     return game.helpers.png_screen(path)
 
 
@@ -304,10 +309,7 @@ def browser_recording_replays_on_the_desktop(case):
     with open(path, 'wb') as f:
         f.write(recording)
     for round in range(2):
-        folder = tempfile.mkdtemp(dir=case.work)
-        for picture in os.listdir(case.page_dir):
-            if picture.endswith('.TNT'):
-                shutil.copy(os.path.join(case.page_dir, picture), folder)
+        folder = case.pictures_folder()
         env = dict(os.environ, DISPLAY='', ASAN_OPTIONS='detect_leaks=0')
         done = case.helpers.run(case.helpers.zaphive, '--replay', path, '--headless',
                                 '--final-screen', os.path.join(folder, 'final.png'),
@@ -327,7 +329,6 @@ class Desktop:
 
     def __init__(self, helpers, folder, args):
         self.helpers = helpers
-        self.xvfb = None
         read, write = os.pipe()
         self.xvfb = subprocess.Popen(['Xvfb', '-displayfd', str(write), '-screen', '0',
                                       '1280x1024x24', '-nolisten', 'tcp', '-noreset'], pass_fds=(write,),
@@ -391,10 +392,7 @@ class Desktop:
 
 
 def desktop_recording_replays_in_the_browser(case):
-    folder = tempfile.mkdtemp(dir=case.work)
-    for picture in os.listdir(case.page_dir):
-        if picture.endswith('.TNT'):
-            shutil.copy(os.path.join(case.page_dir, picture), folder)
+    folder = case.pictures_folder()
     recording = os.path.join(folder, 'desktop.zaprec')
     desktop = Desktop(case.helpers, folder, ['--record', recording])
     try:
