@@ -9,7 +9,7 @@
 set -euo pipefail
 BUILD=$(cd "${1:-build}" && pwd)
 REPS=${REPS:-5}
-for tool in zaphive zaphive_floor bench_probe; do
+for tool in zaphive zaphive_floor x_probe; do
   [ -e "$BUILD/$tool" ] || { echo "wayland_measure.sh: $BUILD/$tool is missing" >&2; exit 2; }
 done
 WORK=$(mktemp -d)
@@ -62,7 +62,12 @@ run() {
     (cd "$WORK" && DISPLAY=$X11 exec "$cmd" >/dev/null 2>>"$WORK/errors") &
     pid=$!
     local win
-    win=$(DISPLAY=$X11 "$BUILD/bench_probe" firstframe "$title" 30 | sed -n 2p) || { kill $pid; return 1; }
+    # "content NS ID": the window, once it shows its first picture.
+    read -r _ _ win < <(DISPLAY=$X11 "$BUILD/x_probe" firstframe "$title" 30 | grep '^content ') || {
+      echo "wayland_measure.sh: no window from $cmd" >&2
+      kill $pid
+      return 1
+    }
     sleep 2
     DISPLAY=$X11 xdotool mousemove --window "$win" 480 300 key space
   else

@@ -41,15 +41,14 @@ function(zap_layer_links target scope folder)
   endforeach()
 endfunction()
 
-# The library of FOLDER, from its own .cpp files but those named in PROGRAMS (mains built on
-# their own) or EXCLUDE (parts a build cannot have) and any EXTRA_SOURCES; an interface library
-# when there are none.
+# The library of FOLDER, from its own .cpp files but those named in EXCLUDE (mains built on their
+# own, parts a build cannot have) and any EXTRA_SOURCES; an interface library when there are none.
 function(zap_layer_library folder)
-  cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "EXTRA_SOURCES;PROGRAMS;EXCLUDE")
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "EXTRA_SOURCES;EXCLUDE")
   zap_layer_target_of(${folder} target)
   file(GLOB sources CONFIGURE_DEPENDS ${folder}/*.cpp)
-  foreach(program ${arg_PROGRAMS} ${arg_EXCLUDE})
-    list(REMOVE_ITEM sources ${CMAKE_SOURCE_DIR}/${folder}/${program})
+  foreach(excluded ${arg_EXCLUDE})
+    list(REMOVE_ITEM sources ${CMAKE_SOURCE_DIR}/${folder}/${excluded})
   endforeach()
   zap_header_root(${target} ${folder})
   if(sources OR arg_EXTRA_SOURCES)

@@ -18,9 +18,20 @@ target_link_libraries(web_screens PRIVATE zap_game zap_simhost zap_test_support 
 
 set(ZAP_WEB_BUILD ${CMAKE_BINARY_DIR}/web)
 find_program(EMCMAKE emcmake)
-set(ZAP_WEB_TESTS TitleOnTheCanvas FullScreenIsThePages FitsAPhone KillAndRecordSurviveAReload TouchShoots ShotTonesReachWebAudio
-    BrowserRecordingReplaysOnTheDesktop DesktopRecordingReplaysInTheBrowser BadRecordingsPlayNothing
-    MissingPictureGivesTheFatalReport)
+# The cases are the keys of CASES in web_test.py: a case written there runs here.
+set(ZAP_WEB_TEST_SCRIPT ${CMAKE_SOURCE_DIR}/tests/web/web_test.py)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${ZAP_WEB_TEST_SCRIPT})
+file(READ ${ZAP_WEB_TEST_SCRIPT} ZAP_WEB_TEST_TEXT)
+string(REGEX MATCH "\nCASES = {[^}]*}" ZAP_WEB_CASES_BLOCK "${ZAP_WEB_TEST_TEXT}")
+string(REGEX MATCHALL "'[A-Za-z]+':" ZAP_WEB_CASE_KEYS "${ZAP_WEB_CASES_BLOCK}")
+set(ZAP_WEB_TESTS)
+foreach(key ${ZAP_WEB_CASE_KEYS})
+  string(REGEX REPLACE "'([A-Za-z]+)':" "\\1" case "${key}")
+  list(APPEND ZAP_WEB_TESTS ${case})
+endforeach()
+if(NOT ZAP_WEB_TESTS)
+  message(FATAL_ERROR "No browser test cases found in ${ZAP_WEB_TEST_SCRIPT}")
+endif()
 if(NOT EMCMAKE)
   add_test(NAME Web.EmscriptenInstalled
     COMMAND sh -c "echo 'emscripten is not installed: ./zaphive.sh test installs it'; exit 1")
@@ -42,7 +53,7 @@ add_custom_target(web_page ALL
 
 foreach(case ${ZAP_WEB_TESTS})
   add_test(NAME Web.${case}
-    COMMAND /usr/bin/python3 ${CMAKE_SOURCE_DIR}/tests/web/web_test.py ${case}
+    COMMAND /usr/bin/python3 ${ZAP_WEB_TEST_SCRIPT} ${case}
             --page ${ZAP_WEB_BUILD}/page --build ${CMAKE_BINARY_DIR})
   set_tests_properties(Web.${case} PROPERTIES LABELS web TIMEOUT 300)
 endforeach()

@@ -64,7 +64,15 @@ constexpr int64_t ClockIndexStart(int64_t index) {
   return index / kClockStepsPerDay * kNanosPerDay + ClockStepStart(index % kClockStepsPerDay);
 }
 
+// The instant as the game can tell it: the first nanosecond of its clock step. A host reports
+// each instant so, and a recording then needs to hold only the steps.
+constexpr int64_t StartOfClockStep(int64_t nanos) {
+  return ClockIndexStart(ClockIndex(nanos));
+}
+
 static_assert(kClockStepsPerDay == 1'573'041);
+static_assert(StartOfClockStep(ClockIndexStart(7) + 54'924'000) == ClockIndexStart(7));
+static_assert(StartOfClockStep(ClockIndexStart(8) - 1) == ClockIndexStart(7));
 static_assert(ClockIndex(ClockIndexStart(kClockStepsPerDay)) == kClockStepsPerDay);
 static_assert(ClockIndex(kNanosPerDay - 1) == kClockStepsPerDay - 1);
 

@@ -32,9 +32,10 @@ import tempfile
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+ASSETS = os.path.join(HERE, '..', '..', 'assets')
 sys.path.insert(0, os.path.join(HERE, '..', '..', 'tests', 'web'))
 import devtools  # noqa: E402
-from game_page import GamePage, Helpers, PALETTE  # noqa: E402
+from game_page import GamePage, Helpers, PALETTE, Screen  # noqa: E402
 
 # Injected into every document: notes the first frame after which the canvas is ready (the
 # expected picture), and times pointer moves to the frame whose canvas shows them. Canvases are
@@ -168,7 +169,36 @@ def in_play(game):
     return not any('You killed' in r or 'HIGHEST' in r for r in rows)
 
 
-def start_play(game):
+# The wave's large bee flies out along row 50 (its two frames, drawn over black) and lands as a
+# small bee; once none is left the wave has landed and play begins.
+LARGE_BEE_ROW = 50
+
+
+def large_bees(helpers):
+    bees = []
+    for name in ('BEE', 'BEE1'):
+        out = os.path.join(helpers.scratch, name + '.pgm')
+        done = helpers.run(helpers.web_screens, 'png', os.path.join(ASSETS, name + '.png'), out)
+        assert done.returncode == 0, done.stderr
+        bees.append(Screen.read_pgm(out))
+    return bees
+
+
+def large_bee_flies(screen, bees):
+    """Whether a large bee of the wave's release is on the screen."""
+    for bee in bees:
+        rows = [bee.pixels[y * bee.width:(y + 1) * bee.width] for y in range(bee.height)]
+        top = screen.pixels[LARGE_BEE_ROW * screen.width:(LARGE_BEE_ROW + 1) * screen.width]
+        x = top.find(rows[0])
+        while x >= 0:
+            if all(screen.pixels[(LARGE_BEE_ROW + y) * screen.width + x:][:bee.width] == rows[y]
+                   for y in range(1, bee.height)):
+                return True
+            x = top.find(rows[0], x + 1)
+    return False
+
+
+def start_play(game, bees):
     """A new game from the title or the game-over screen, once its wave has flown out."""
     def playing():
         rows = game.rows()
@@ -180,7 +210,10 @@ def start_play(game):
             return not any('You killed' in r or 'HIGHEST' in r for r in rows)
         return False
     devtools.wait_until(playing, 'play', interval=0.1)
-    time.sleep(2.5)  # the wave flies out
+    devtools.wait_until(lambda: large_bee_flies(game.screen(), bees), 'the wave to fly out',
+                        interval=0.02)
+    devtools.wait_until(lambda: not large_bee_flies(game.screen(), bees), 'the wave to land',
+                        interval=0.02)
 
 
 def pointer_moves(game, moves):
@@ -206,13 +239,14 @@ SETTLE = 4
 
 
 def measure_game(url, helpers, expected, window, moves):
+    bees = large_bees(helpers)
     with devtools.Browser() as browser:
         game, ready = open_page(browser, helpers, url, expected)
         time.sleep(SETTLE)
         still = shares(browser, game.tab, min(window, 7))  # the title lasts 12 s
         play = None
         for attempt in range(3):
-            start_play(game)
+            start_play(game, bees)
             play = shares(browser, game.tab, window)
             if in_play(game):
                 break

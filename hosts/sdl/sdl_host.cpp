@@ -22,12 +22,6 @@ void OnQuitSignal(int) {
   g_quit_signalled.store(true);
 }
 
-// The game can tell instants apart only by their clock step: report each as its step's start,
-// so that a recording needs to hold only the steps.
-int64_t SeenNanos(int64_t nanos) {
-  return ClockIndexStart(ClockIndex(nanos));
-}
-
 // Paused: the game's clock and tone timer stand still, the speaker is silent and this thread
 // sleeps until the window resumes the game or the program is to end. Returns how long it slept.
 std::chrono::nanoseconds SitOutPause(WindowLink& link) {
@@ -58,7 +52,7 @@ SdlHost::SdlHost(WindowLink& link, RecordingWriter* recorder, bool interactive)
     : link_(link),
       recorder_(recorder),
       interactive_(interactive),
-      local_nanos_(SeenNanos(clock_.Nanos())) {}
+      local_nanos_(StartOfClockStep(clock_.Nanos())) {}
 
 int64_t SdlHost::Now() const {
   return clock_.Nanos() - paused_nanos_;
@@ -93,7 +87,7 @@ void SdlHost::Poll() {
 
   PollRecord poll;
   const int64_t previous_nanos = local_nanos_;
-  local_nanos_ = SeenNanos(Now());
+  local_nanos_ = StartOfClockStep(Now());
   poll.clock_index = ClockIndex(local_nanos_);
   poll.tone_ticks = RunToneTicks(TakeSpeakerTicks());
   for (const WindowInput& in : link_.TakeInput()) strokes_.Add(in);

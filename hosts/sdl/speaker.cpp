@@ -26,11 +26,6 @@ namespace {
 // 2.7 ms at 48 kHz: with the wait for the next tick and a block or two queued in the device,
 // sound still follows PlayTone within 10 ms.
 constexpr int kBlockSamples = 128;
-// Quieter than anything the renderer makes while a tone sounds, louder than its silence.
-constexpr float kOnsetThreshold = 1e-3f;
-// After this much silence with nothing to play the callback sleeps until a tone comes: SDL keeps
-// a device running, and feeding it silence costs its thread a share of a core at every block.
-constexpr int kQuietSamplesBeforeSleep = SquareWaveRenderer::kSampleRate / 2;
 
 using SteadyClock = std::chrono::steady_clock;
 
@@ -85,22 +80,6 @@ Speaker& TheSpeaker() {
   return speaker;
 }
 
-void ApplyCommands(TonePlayer& player, const std::vector<TonePlayer::Command>& commands) {
-  for (const TonePlayer::Command& c : commands) {
-    if (c.kind == TonePlayer::Command::Kind::kEnqueue) {
-      player.Enqueue(c.tone);
-    } else {
-      player.Silence();
-    }
-  }
-  player.TakeCommands();  // this copy tells nobody
-}
-
-// Whether every sample of the block is below the onset threshold.
-bool Silent(const float* out, int n) {
-  return std::all_of(out, out + n, [](float v) { return std::fabs(v) <= kOnsetThreshold; });
-}
-
 // Long silent with nothing to play: the timer's ticks change nothing the game can see, so they
 // may stop until the next tone. Paused: the tone timer stops where it is, and sounds on from
 // there when the game resumes. The device runs dry meanwhile, as it would if the program were
@@ -139,17 +118,15 @@ void AudioCallback(void* userdata, Uint8* stream, int bytes) {
     s.taken.swap(s.hand_over.commands);
   }
   const int64_t entered = SteadyNanos();
-  ApplyCommands(s.sounding, s.taken);
+  ApplyToneCommands(s.sounding, s.taken);
   s.taken.clear();
   float* out = reinterpret_cast<float*>(stream);
   const int n = bytes / static_cast<int>(sizeof(float));
-  int64_t ticks = 0;
-  s.renderer.Render(out, n, [&s, &ticks] {
-    ++ticks;
-    return s.ticker->Tick();
-  });
+  const int64_t ticks_before = s.renderer.Ticks();
+  s.renderer.Render(out, n, [&s] { return s.ticker->Tick(); });
+  const int64_t ticks = s.renderer.Ticks() - ticks_before;
   ApplyVolume(s, out, n);
-  if (s.sounding.TimerRunning() || !Silent(out, n)) {
+  if (s.sounding.TimerRunning() || !SilentBlock(out, n)) {
     s.quiet_samples = 0;
   } else {
     s.quiet_samples = std::min(s.quiet_samples + n, kQuietSamplesBeforeSleep);
@@ -314,10 +291,6 @@ void StopSpeaker() {
 
 void SetSpeakerVolume(int percent) {
   TheSpeaker().volume.store(std::clamp(percent, 0, 100));
-}
-
-int SpeakerVolume() {
-  return TheSpeaker().volume.load();
 }
 
 void MatchSpeakerToVolume() {

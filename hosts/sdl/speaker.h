@@ -18,7 +18,6 @@ void StopSpeaker();
 
 // Any thread: the volume in percent, a gain on the sound from the next block on.
 void SetSpeakerVolume(int percent);
-int SpeakerVolume();
 // Game thread, at a poll: with sound on, opens the device once the volume has left 0 and closes
 // it once the volume is 0, each only while the tone timer stands still, so that the tones keep
 // their timing either way. A device that failed to open is not tried again.

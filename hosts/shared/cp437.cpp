@@ -2,9 +2,6 @@
 
 #include "pc/cp437_unicode.h"
 
-namespace {
-
-// Decodes one UTF-8 sequence at text[*i], advancing *i; -1 for a malformed or overlong one.
 int32_t NextCodePoint(std::string_view text, size_t* i) {
   const auto byte = [&](size_t k) { return static_cast<uint8_t>(text[k]); };
   const uint8_t lead = byte(*i);
@@ -36,8 +33,6 @@ int32_t NextCodePoint(std::string_view text, size_t* i) {
   if (c < kSmallest[extra] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return -1;
   return c;
 }
-
-}  // namespace
 
 int UnicodeToCp437(char32_t c) {
   if (c >= 0x20 && c < 0x7F) return static_cast<int>(c);

@@ -1,6 +1,7 @@
 // Typed text arrives from the host as UTF-8; the emulated PC's keyboard speaks code page 437.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -12,3 +13,7 @@ int UnicodeToCp437(char32_t c);
 // Every character of the text that has a code page 437 byte, in order; the others and malformed
 // UTF-8 are dropped.
 std::string Utf8ToCp437(std::string_view utf8);
+
+// Decodes the UTF-8 sequence at text[*i] (i inside text), moving *i past it; -1 for a malformed,
+// overlong or surrogate one.
+int32_t NextCodePoint(std::string_view text, size_t* i);

@@ -1,5 +1,8 @@
 #include "hosts/shared/tone_ticker.h"
 
+#include <algorithm>
+#include <cmath>
+
 SpeakerLine ToneTicker::Tick() {
   const TonePlayer::TickResult result = player_.Tick();
   if (result.stopped) {
@@ -11,4 +14,19 @@ SpeakerLine ToneTicker::Tick() {
     line_ = SpeakerLine{};
   }
   return line_;
+}
+
+void ApplyToneCommands(TonePlayer& player, const std::vector<TonePlayer::Command>& commands) {
+  for (const TonePlayer::Command& c : commands) {
+    if (c.kind == TonePlayer::Command::Kind::kEnqueue) {
+      player.Enqueue(c.tone);
+    } else {
+      player.Silence();
+    }
+  }
+  player.TakeCommands();  // this copy tells nobody
+}
+
+bool SilentBlock(const float* samples, int n) {
+  return std::all_of(samples, samples + n, [](float v) { return std::fabs(v) <= kOnsetThreshold; });
 }

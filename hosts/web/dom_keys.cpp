@@ -42,21 +42,9 @@ bool IsEnter(std::string_view key) {
 
 // The one character `key` stands for, or -1 when it names a key instead ("Shift", "Dead").
 char32_t SingleCharacter(std::string_view key) {
-  if (key.empty()) return static_cast<char32_t>(-1);
-  const auto byte = [&](size_t i) { return static_cast<uint8_t>(key[i]); };
-  const uint8_t lead = byte(0);
-  size_t length = lead < 0x80         ? 1
-                  : (lead >> 5) == 6  ? 2
-                  : (lead >> 4) == 14 ? 3
-                  : (lead >> 3) == 30 ? 4
-                                      : 0;
-  if (length == 0 || key.size() != length) return static_cast<char32_t>(-1);
-  char32_t c = length == 1 ? lead : lead & (0x7F >> length);
-  for (size_t i = 1; i < length; ++i) {
-    if ((byte(i) & 0xC0) != 0x80) return static_cast<char32_t>(-1);
-    c = (c << 6) | (byte(i) & 0x3F);
-  }
-  return c;
+  size_t end = 0;
+  const int32_t c = key.empty() ? -1 : NextCodePoint(key, &end);
+  return c < 0 || end != key.size() ? static_cast<char32_t>(-1) : static_cast<char32_t>(c);
 }
 
 }  // namespace

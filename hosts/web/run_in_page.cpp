@@ -47,7 +47,7 @@ int Refuse(const std::string& problem) {
 // How a replay ended, as the desktop's replay says it.
 std::string ReplayEnd(const ReplayHost& replay, const std::string& name) {
   std::string end;
-  if (replay.RanOut()) end = name + ": the recording ended before the game did";
+  if (replay.RanOut()) end = name + ": " + replay.EndNote();
   if (replay.Divergences() != 0) {
     if (!end.empty()) end += "; ";
     end += name + ": the game did not follow the recording (" +

@@ -10,18 +10,8 @@
 #include "pc/screen.h"
 #include "pc/tones.h"
 
-namespace {
-
-// The game can tell instants apart only by their clock step: report each as its step's start,
-// so that a recording needs to hold only the steps.
-int64_t SeenNanos(int64_t nanos) {
-  return ClockIndexStart(ClockIndex(nanos));
-}
-
-}  // namespace
-
 WebHost::WebHost(PageParts& page, RecordingWriter* recorder)
-    : page_(page), recorder_(recorder), local_nanos_(SeenNanos(clock_.Nanos())) {}
+    : page_(page), recorder_(recorder), local_nanos_(StartOfClockStep(clock_.Nanos())) {}
 
 RecordingHeader WebHost::Header() const {
   return RecordingHeader{true, ClockIndex(local_nanos_)};
@@ -49,7 +39,7 @@ void WebHost::Poll() {
   }
 
   const int64_t previous_nanos = local_nanos_;
-  local_nanos_ = SeenNanos(clock_.Nanos());
+  local_nanos_ = StartOfClockStep(clock_.Nanos());
   poll_.clock_index = ClockIndex(local_nanos_);
   poll_.tone_ticks = RunToneTicks(page_.speaker.TakeTicks());
   page_.input.Queue().TakeStroke(&poll_.events);

@@ -3,18 +3,12 @@
 #include <emscripten.h>
 
 #include <algorithm>
-#include <cmath>
 
 #include "hosts/web/browser.h"
 #include "pc/pit_timer.h"
 
 namespace {
 
-// After this much silence with nothing to play the audio is suspended until the next tone:
-// a running audio graph costs the page a share of a core for nothing.
-constexpr int64_t kQuietSamplesBeforeSleep = WebSpeaker::kRate / 2;
-// Quieter than anything the renderer makes while a tone sounds, louder than its silence.
-constexpr float kQuietLevel = 1e-3f;
 // An audio clock that has not moved in this long while a tone waits has stopped (the browser
 // suspended the sound, the device went away): the clock takes over so the game never hangs.
 constexpr double kStalledMs = 300;
@@ -52,7 +46,7 @@ void WebSpeaker::UseSound() {
   pending_.clear();
   played_ = rendered_to_ = static_cast<int64_t>(zap_audio_position());
   played_moved_ms_ = emscripten_get_now();
-  sound_ticks_ = sound_ticks_taken_ = 0;
+  sound_ticks_taken_ = 0;
   quiet_samples_ = 0;
   source_ = Source::kSound;
 }
@@ -69,31 +63,18 @@ void WebSpeaker::SendCommands(const std::vector<TonePlayer::Command>& commands) 
 }
 
 // Renders the sound up to sample `end` of the audio clock, handing it to the audio thread when
-// it will be heard (not when the audio clock has passed it already); returns its ticks.
-int64_t WebSpeaker::RenderTo(int64_t end, bool heard) {
-  for (const TonePlayer::Command& c : pending_) {
-    if (c.kind == TonePlayer::Command::Kind::kEnqueue) {
-      sounding_.Enqueue(c.tone);
-    } else {
-      sounding_.Silence();
-    }
-  }
+// it will be heard (not when the audio clock has passed it already).
+void WebSpeaker::RenderTo(int64_t end, bool heard) {
+  ApplyToneCommands(sounding_, pending_);
   pending_.clear();
-  sounding_.TakeCommands();  // this copy tells nobody
-  int64_t ticks = 0;
   const int64_t at = rendered_to_;
   const int n = static_cast<int>(end - at);
   block_.resize(static_cast<size_t>(n));
-  renderer_.Render(block_.data(), n, [this, &ticks] {
-    ++ticks;
-    return ticker_->Tick();
-  });
+  renderer_.Render(block_.data(), n, [this] { return ticker_->Tick(); });
   rendered_to_ = end;
-  const bool silent = std::all_of(block_.begin(), block_.end(),
-                                  [](float v) { return std::fabs(v) <= kQuietLevel; });
+  const bool silent = SilentBlock(block_.data(), n);
   if (heard && !silent) zap_audio_play(block_.data(), n, static_cast<double>(at));
   NoteQuiet(n, silent);
-  return ticks;
 }
 
 void WebSpeaker::NoteQuiet(int64_t samples, bool silent) {
@@ -101,7 +82,7 @@ void WebSpeaker::NoteQuiet(int64_t samples, bool silent) {
     quiet_samples_ = 0;
     return;
   }
-  quiet_samples_ = std::min(quiet_samples_ + samples, kQuietSamplesBeforeSleep);
+  quiet_samples_ = std::min<int64_t>(quiet_samples_ + samples, kQuietSamplesBeforeSleep);
   if (quiet_samples_ >= kQuietSamplesBeforeSleep && !asleep_ && !Tones().TimerRunning()) {
     asleep_ = true;
     zap_audio_suspend();
@@ -132,13 +113,11 @@ int64_t WebSpeaker::TakeTicks() {
   }
   // What the audio clock has passed was not heard (the page was slow): its ticks still ran.
   while (rendered_to_ < played_) {
-    sound_ticks_ += RenderTo(std::min(played_, rendered_to_ + kRate), false);
+    RenderTo(std::min(played_, rendered_to_ + kRate), false);
   }
-  if (rendered_to_ - played_ < kRefillSamples && !asleep_) {
-    sound_ticks_ += RenderTo(played_ + kLeadSamples, true);
-  }
-  const int64_t due = sound_ticks_ - sound_ticks_taken_;
-  sound_ticks_taken_ = sound_ticks_;
+  if (rendered_to_ - played_ < kRefillSamples && !asleep_) RenderTo(played_ + kLeadSamples, true);
+  const int64_t due = renderer_.Ticks() - sound_ticks_taken_;
+  sound_ticks_taken_ = renderer_.Ticks();
   return due;
 }
 

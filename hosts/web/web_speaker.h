@@ -47,7 +47,7 @@ class WebSpeaker {
   bool SoundStopped(double now_ms);
   void UseClock();
   void UseSound();
-  int64_t RenderTo(int64_t end, bool heard);
+  void RenderTo(int64_t end, bool heard);
   void NoteQuiet(int64_t samples, bool silent);
 
   bool opened_ = false;
@@ -55,13 +55,14 @@ class WebSpeaker {
   // The clock's timer: when it started counting, and the ticks counted since.
   double clock_start_ms_ = 0;
   int64_t clock_ticks_taken_ = 0;
-  // The sound's timer: samples rendered, as the audio clock counts them, and their ticks.
+  // The sound's timer: samples rendered, as the audio clock counts them, and their ticks (the
+  // renderer's count) taken by the game.
   SquareWaveRenderer renderer_;
   TonePlayer sounding_;
   std::optional<ToneTicker> ticker_;
   std::vector<TonePlayer::Command> pending_;
   int64_t rendered_to_ = 0;
-  int64_t sound_ticks_ = 0, sound_ticks_taken_ = 0;
+  int64_t sound_ticks_taken_ = 0;
   int64_t played_ = 0;          // where the audio clock was at the last look
   double played_moved_ms_ = 0;  // when it last moved, or the sound was asked to resume
   int64_t quiet_samples_ = 0;

@@ -151,7 +151,6 @@ class Page:
         self._ws = websocket.create_connection(url, timeout=PATIENT, suppress_origin=True)
         self._next_id = 0
         self.console = []  # (type, text) of every console message and uncaught exception
-        self.events = []
         self.send('Runtime.enable')
         self.send('Page.enable')
 
@@ -165,8 +164,6 @@ class Page:
             details = params['exceptionDetails']
             text = details.get('exception', {}).get('description') or details.get('text')
             self.console.append(('exception', text))
-        else:
-            self.events.append(message)
 
     def send(self, method, timeout=PATIENT, **params):
         self._next_id += 1
@@ -262,9 +259,10 @@ class Page:
             return [r.left, r.top, r.width, r.height];
         })()''')
 
-    def screenshot(self):
-        """The page as shown, as PNG bytes."""
-        return base64.b64decode(self.send('Page.captureScreenshot', format='png')['data'])
+    def screenshot(self, x, y, width, height):
+        """A part of the page as shown, in CSS pixels, as PNG bytes."""
+        clip = {'x': x, 'y': y, 'width': width, 'height': height, 'scale': 1}
+        return base64.b64decode(self.send('Page.captureScreenshot', format='png', clip=clip)['data'])
 
     def close(self):
         self._ws.close()

@@ -46,6 +46,14 @@ class Case:
                 f.write(data)
         return folder
 
+    def pictures_folder(self):
+        """A new folder holding the page's pictures, for the desktop program to run in."""
+        folder = tempfile.mkdtemp(dir=self.work)
+        for picture in os.listdir(self.page_dir):
+            if picture.endswith('.TNT'):
+                shutil.copy(os.path.join(self.page_dir, picture), folder)
+        return folder
+
     def close(self):
         shutil.rmtree(self.work, ignore_errors=True)
         shutil.rmtree(self.helpers.scratch, ignore_errors=True)
@@ -104,12 +112,9 @@ def title_on_the_canvas(case):
 
 def shot_region(game, x, y, w, h):
     """A part of the page as shown, as colour indexes (every pixel must be an RGBI colour)."""
-    data = base64.b64decode(game.tab.send(
-        'Page.captureScreenshot', format='png',
-        clip={'x': x, 'y': y, 'width': w, 'height': h, 'scale': 1})['data'])
     path = os.path.join(game.helpers.scratch, 'region.png')
     with open(path, 'wb') as f:
-        f.write(data)
+        f.write(game.tab.screenshot(x, y, w, h))
     return game.helpers.png_screen(path)
 
 
@@ -304,10 +309,7 @@ def browser_recording_replays_on_the_desktop(case):
     with open(path, 'wb') as f:
         f.write(recording)
     for round in range(2):
-        folder = tempfile.mkdtemp(dir=case.work)
-        for picture in os.listdir(case.page_dir):
-            if picture.endswith('.TNT'):
-                shutil.copy(os.path.join(case.page_dir, picture), folder)
+        folder = case.pictures_folder()
         env = dict(os.environ, DISPLAY='', ASAN_OPTIONS='detect_leaks=0')
         done = case.helpers.run(case.helpers.zaphive, '--replay', path, '--headless',
                                 '--final-screen', os.path.join(folder, 'final.png'),
@@ -327,7 +329,6 @@ class Desktop:
 
     def __init__(self, helpers, folder, args):
         self.helpers = helpers
-        self.xvfb = None
         read, write = os.pipe()
         self.xvfb = subprocess.Popen(['Xvfb', '-displayfd', str(write), '-screen', '0',
                                       '1280x1024x24', '-nolisten', 'tcp', '-noreset'], pass_fds=(write,),
@@ -391,10 +392,7 @@ class Desktop:
 
 
 def desktop_recording_replays_in_the_browser(case):
-    folder = tempfile.mkdtemp(dir=case.work)
-    for picture in os.listdir(case.page_dir):
-        if picture.endswith('.TNT'):
-            shutil.copy(os.path.join(case.page_dir, picture), folder)
+    folder = case.pictures_folder()
     recording = os.path.join(folder, 'desktop.zaprec')
     desktop = Desktop(case.helpers, folder, ['--record', recording])
     try:
@@ -465,11 +463,29 @@ def bad_recordings_play_nothing(case):
             game.tab.pump()
             expect(('error', 'zaphive: ' + message) in game.tab.console,
                    '%s: the console holds %s' % (name, game.tab.console))
-            # Nothing ran: the canvas was never drawn on.
+            # Nothing ran: the canvas was never drawn on. Untouched it reads transparent black;
+            # every picture the page puts is opaque, a black screen too.
             width, height, rgba = game.tab.canvas()
-            expect((width, height) == (320, 200) and not any(rgba[i] for i in range(len(rgba))
-                                                             if i % 4 != 3),
-                   '%s: the canvas shows something' % name)
+            expect((width, height) == (320, 200) and rgba == bytes(len(rgba)),
+                   '%s: the canvas was drawn on' % name)
+
+
+def cut_recording_says_where_it_was_cut(case):
+    # A header and the first byte of a record: the writer died inside its first write.
+    data = b'ZAPREC\x1a\n\x01\x00\x00' + b'\x00'
+    with devtools.serve(case.page_copy(extra=[('cut.zaprec', data)])) as base, \
+            devtools.Browser() as browser:
+        game = GamePage(browser, case.helpers)
+        game.open(base + '?replay=cut.zaprec')
+        status = game.tab.wait_for('window.zaphive.ended && [window.zaphive.exitStatus]',
+                                   'the replay to end')[0]
+        expect(status == 8, 'the replay ended with %s' % status)
+        message = game.tab.evaluate("document.getElementById('message').textContent")
+        said = 'cut.zaprec: the recording ended before the game did: it was cut off in record 1'
+        expect(message == said, 'the page says %r' % message)
+        game.tab.pump()
+        expect(('error', 'zaphive: ' + said) in game.tab.console,
+               'the console holds %s' % game.tab.console)
 
 
 def missing_picture_gives_the_fatal_report(case):
@@ -501,6 +517,7 @@ CASES = {
     'BrowserRecordingReplaysOnTheDesktop': browser_recording_replays_on_the_desktop,
     'DesktopRecordingReplaysInTheBrowser': desktop_recording_replays_in_the_browser,
     'BadRecordingsPlayNothing': bad_recordings_play_nothing,
+    'CutRecordingSaysWhereItWasCut': cut_recording_says_where_it_was_cut,
     'MissingPictureGivesTheFatalReport': missing_picture_gives_the_fatal_report,
 }
 
