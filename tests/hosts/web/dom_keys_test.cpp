@@ -45,6 +45,7 @@ const KeyCase kCases[] = {
     {"AccentedLetter", "\xc3\xa9", "Digit2", kNone, Char(0x82)},          // é
     {"SharpS", "\xc3\x9f", "Minus", kNone, Char(0xE1)},                   // ß
     {"NoCodePage437Byte", "\xe2\x82\xac", "KeyE", kAltGr, std::nullopt},  // €
+    {"OverlongLetterIsNoCharacter", "\xc1\xa1", "KeyA", kNone, std::nullopt},
     {"CtrlLetter", "c", "KeyC", kCtrl, Char(3)},
     {"CtrlShiftLetter", "C", "KeyC", kCtrlShift, Char(3)},
     {"CtrlLetterInAnotherAlphabet", "\xd1\x81", "KeyC", kCtrl, Char(3)},  // Cyrillic es
