@@ -4,15 +4,15 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "app/command_line.h"
-#include "app/exit_status.h"
-#include "app/output_file.h"
-#include "app/player_folder.h"
-#include "app/run_settings.h"
-#include "app/settings.h"
 #include "game/flow/game.h"
+#include "hosts/files/output_file.h"
 #include "hosts/replay/run_replay.h"
 #include "hosts/sdl/sdl_host.h"
+#include "program/command_line.h"
+#include "program/player_folder.h"
+#include "program/run_settings.h"
+#include "program/settings.h"
+#include "status/exit_status.h"
 
 namespace {
 

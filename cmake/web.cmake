@@ -34,13 +34,13 @@ add_custom_command(
 add_compile_options(-fexceptions -Os)
 add_link_options(-fexceptions -Os)
 
-# The page keeps no settings file: the browser keeps nothing but the record.
-zap_layer_library(app EXCLUDE settings.cpp settings_read.cpp settings_keep.cpp run_settings.cpp)
+zap_layer_library(status)
 zap_layer_library(pc EXTRA_SOURCES ${FONT_TABLE})
 zap_layer_library(game/shared)
 zap_layer_library(game/player)
 zap_layer_library(game/bees)
 zap_layer_library(game/flow)
+zap_layer_library(hosts/files)
 zap_layer_library(hosts/replay EXCLUDE screen_png.cpp run_replay.cpp)
 zap_layer_library(hosts/shared)
 zap_layer_library(hosts/web)

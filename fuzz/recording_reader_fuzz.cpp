@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "app/exit_status.h"
 #include "fuzz/fuzz_support.h"
 #include "fuzz/recording_polls.h"
 #include "hosts/replay/recording.h"
 #include "hosts/replay/replay_host.h"
 #include "pc/power_on.h"
 #include "pc/program_end.h"
+#include "status/exit_status.h"
 
 namespace {
 

@@ -13,13 +13,13 @@
 #include <string>
 #include <vector>
 
-#include "app/exit_status.h"
 #include "fuzz/fuzz_support.h"
 #include "fuzz/recording_polls.h"
 #include "game/flow/game.h"
 #include "hosts/replay/recording.h"
 #include "hosts/replay/run_replay.h"
 #include "pc/fatal.h"
+#include "status/exit_status.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "app/exit_status.h"
 #include "pc/program_end.h"
+#include "status/exit_status.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 #include "pc/host_event.h"
 
-#include "app/exit_status.h"
 #include "pc/mouse_driver.h"
 #include "pc/program_end.h"
 #include "pc/tones.h"
+#include "status/exit_status.h"
 
 void ApplyHostEvent(const HostEvent& event) {
   switch (event.kind) {

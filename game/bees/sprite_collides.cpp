@@ -3,11 +3,11 @@
 // compiler flag can change the answer.
 #include <cstdint>
 
-#include "app/exit_status.h"
 #include "game/bees/bees.h"
 #include "pc/fatal.h"
 #include "pc/program_end.h"
 #include "pc/text.h"
+#include "status/exit_status.h"
 
 namespace {
 

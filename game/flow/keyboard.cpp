@@ -6,12 +6,12 @@
 #include <string>
 #include <string_view>
 
-#include "app/exit_status.h"
 #include "pc/keyboard_queue.h"
 #include "pc/program_end.h"
 #include "pc/screen.h"
 #include "pc/text.h"
 #include "pc/tones.h"
+#include "status/exit_status.h"
 
 namespace {
 

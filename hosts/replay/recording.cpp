@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "app/output_file.h"
+#include "hosts/files/output_file.h"
 #include "pc/files.h"
 #include "pc/pit_timer.h"
 

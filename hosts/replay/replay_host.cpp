@@ -1,9 +1,9 @@
 #include "hosts/replay/replay_host.h"
 
-#include "app/exit_status.h"
 #include "pc/pit_timer.h"
 #include "pc/program_end.h"
 #include "pc/tones.h"
+#include "status/exit_status.h"
 
 ReplayHost::ReplayHost(const Recording& recording)
     : recording_(recording), cursor_(recording), clock_index_(recording.header.start_clock_index) {

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "app/exit_status.h"
 #include "hosts/replay/recording.h"
 #include "pc/host.h"
+#include "status/exit_status.h"
 
 class ReplayHost : public Host {
  public:

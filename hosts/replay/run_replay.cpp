@@ -5,11 +5,11 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/exit_status.h"
 #include "hosts/replay/recording.h"
 #include "hosts/replay/replay_host.h"
 #include "hosts/replay/screen_png.h"
 #include "pc/pit_timer.h"
+#include "status/exit_status.h"
 
 int RunReplayHeadless(const std::function<int(Host&)>& program, const std::string& path,
                       const std::string& final_screen) {

@@ -4,8 +4,8 @@
 #include <functional>
 #include <string>
 
-#include "app/exit_status.h"
 #include "pc/host.h"
+#include "status/exit_status.h"
 
 // Reads and checks the recording (a bad one: one stderr line, kExitBadRecording, nothing run),
 // runs the program on it and prints one line: the game time played, the real time it took and

@@ -1,6 +1,6 @@
 #include "hosts/replay/screen_png.h"
 
-#include "app/output_file.h"
+#include "hosts/files/output_file.h"
 #include "pc/screen.h"
 #include "tools/png/indexed_png.h"
 

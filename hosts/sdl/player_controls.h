@@ -9,8 +9,8 @@
 #include <chrono>
 #include <optional>
 
-#include "app/command_line.h"
 #include "hosts/sdl/display.h"
+#include "hosts/sdl/run_options.h"
 #include "hosts/sdl/window_link.h"
 
 class PlayerControls {

@@ -15,8 +15,7 @@
 #include <string>
 #include <thread>
 
-#include "app/exit_status.h"
-#include "app/output_file.h"
+#include "hosts/files/output_file.h"
 #include "hosts/sdl/display.h"
 #include "hosts/sdl/input_router.h"
 #include "hosts/sdl/pad_input.h"
@@ -26,6 +25,7 @@
 #include "hosts/sdl/speaker.h"
 #include "hosts/sdl/x11_guard.h"
 #include "hosts/shared/run_program.h"
+#include "status/exit_status.h"
 
 namespace {
 

@@ -5,13 +5,13 @@
 #include <algorithm>
 #include <csignal>
 
-#include "app/exit_status.h"
 #include "hosts/sdl/speaker.h"
 #include "pc/mouse_driver.h"
 #include "pc/pit_timer.h"
 #include "pc/program_end.h"
 #include "pc/screen.h"
 #include "pc/tones.h"
+#include "status/exit_status.h"
 
 namespace {
 

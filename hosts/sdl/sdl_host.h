@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "app/command_line.h"
 #include "hosts/replay/recording.h"
 #include "hosts/replay/replay_host.h"
+#include "hosts/sdl/run_options.h"
 #include "hosts/sdl/window_link.h"
 #include "hosts/shared/local_clock.h"
 #include "pc/host.h"

@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <exception>
 
-#include "app/exit_status.h"
 #include "pc/program_end.h"
+#include "status/exit_status.h"
 
 int RunProgramOn(const std::function<int(Host&)>& program, Host& host) {
   try {

@@ -7,12 +7,12 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/exit_status.h"
 #include "hosts/replay/recording.h"
 #include "hosts/shared/run_program.h"
 #include "hosts/web/browser.h"
 #include "hosts/web/web_host.h"
 #include "pc/screen.h"
+#include "status/exit_status.h"
 
 namespace {
 

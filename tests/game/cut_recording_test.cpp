@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "app/exit_status.h"
 #include "game/flow/game.h"
 #include "hosts/replay/recording.h"
 #include "hosts/replay/replay_host.h"
 #include "hosts/replay/run_replay.h"
 #include "hosts/sim/sim_host.h"
+#include "status/exit_status.h"
 #include "tests/support/decoded_records.h"
 #include "tests/support/play_pictures.h"
 #include "tests/support/temp_dir.h"

@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "app/exit_status.h"
 #include "game/flow/game.h"
 #include "game/shared/game_state.h"
 #include "hosts/replay/recording.h"
 #include "hosts/replay/replay_host.h"
+#include "status/exit_status.h"
 #include "tests/support/game/play_support.h"
 #include "tests/support/record_bytes.h"
 #include "tests/support/temp_dir.h"

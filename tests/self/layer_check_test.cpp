@@ -214,7 +214,7 @@ INSTANTIATE_TEST_SUITE_P(
 // naming the include when the game is made to include a host's header.
 TEST(LayerCheckProgram, FailsOnAWrongWayIncludePlantedInThisTree) {
   const TempDir copy;
-  for (const char* folder : {"app", "game", "pc", "hosts", "tools"}) {
+  for (const char* folder : {"status", "program", "game", "pc", "hosts", "tools"}) {
     fs::copy(fs::path(ZAP_SOURCE_DIR) / folder, fs::path(copy.Path()) / folder,
              fs::copy_options::recursive);
   }
@@ -236,8 +236,8 @@ TEST(LayerCheckProgram, FailsOnAWrongWayIncludePlantedInThisTree) {
       << "#include \"hosts/sdl/speaker.h\"\n";
   EXPECT_EQ(run("layers", &out), 1);
   EXPECT_NE(out.find("wrong-way include: game/flow/start_game.cpp:"), std::string::npos) << out;
-  EXPECT_NE(out.find(" includes hosts/sdl/speaker.h, but game/flow may include only app, "
-                     "game/bees, game/player, game/shared, pc"),
+  EXPECT_NE(out.find(" includes hosts/sdl/speaker.h, but game/flow may include only "
+                     "game/bees, game/player, game/shared, pc, status"),
             std::string::npos)
       << out;
   EXPECT_EQ(run("folders", &out), 2);

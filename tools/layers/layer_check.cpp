@@ -37,7 +37,8 @@ bool InPc(const std::string& part) {
 }
 
 int CheckPcModules(const std::string& root) {
-  const std::vector<IncludeLine> includes = ReadIncludes(root, {"app", "game", "pc", "hosts"});
+  const std::vector<IncludeLine> includes =
+      ReadIncludes(root, {"status", "game", "pc", "hosts", "program"});
   const PartGraph graph = GraphOf(includes, ModuleOf);
   const auto groups = CycleGroups(graph);
   const auto cycles = Cycles(graph);

@@ -6,8 +6,8 @@
 #include <set>
 #include <string>
 
-#include "app/output_file.h"
 #include "game/shared/picture_sizes.h"
+#include "hosts/files/output_file.h"
 
 namespace {
 

@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "app/exit_status.h"
 #include "hosts/replay/recording.h"
 #include "hosts/replay/replay_host.h"
 #include "pc/power_on.h"
 #include "pc/program_end.h"
+#include "status/exit_status.h"
 #include "tests/support/child_run.h"
 #include "tests/support/recording_bytes.h"
 #include "tests/support/temp_dir.h"

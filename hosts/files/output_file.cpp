@@ -1,4 +1,4 @@
-#include "app/output_file.h"
+#include "hosts/files/output_file.h"
 
 #include <fcntl.h>
 #include <strings.h>

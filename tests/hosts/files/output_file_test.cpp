@@ -1,7 +1,7 @@
 // The files the program's extras write: the game's own files and what is no regular file are
 // refused by name before anything starts, a new content takes the old one's place only when
 // whole, and a write that fails leaves the old file as it was and no temporary file behind.
-#include "app/output_file.h"
+#include "hosts/files/output_file.h"
 
 #include <gtest/gtest.h>
 #include <sched.h>

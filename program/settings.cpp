@@ -1,11 +1,11 @@
-#include "app/settings.h"
+#include "program/settings.h"
 
 #include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <filesystem>
 
-#include "app/xdg_folder.h"
+#include "program/xdg_folder.h"
 
 namespace fs = std::filesystem;
 

@@ -1,4 +1,4 @@
-#include "app/player_folder.h"
+#include "program/player_folder.h"
 
 #include <strings.h>
 #include <unistd.h>
@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "app/xdg_folder.h"
+#include "program/xdg_folder.h"
 
 namespace fs = std::filesystem;
 

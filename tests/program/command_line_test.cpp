@@ -1,5 +1,5 @@
 // The program's options and the player's folder of the installed command.
-#include "app/command_line.h"
+#include "program/command_line.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "app/player_folder.h"
+#include "program/player_folder.h"
 #include "tests/support/x_session.h"
 
 namespace {

@@ -2,8 +2,8 @@
 // takes back what the player changed while playing.
 #pragma once
 
-#include "app/command_line.h"
-#include "app/settings.h"
+#include "program/command_line.h"
+#include "program/settings.h"
 
 // The run's options from the settings wherever the command line chose nothing.
 void ApplySettings(const Settings& settings, CommandLine* line);

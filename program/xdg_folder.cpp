@@ -1,4 +1,4 @@
-#include "app/xdg_folder.h"
+#include "program/xdg_folder.h"
 
 #include <pwd.h>
 #include <unistd.h>

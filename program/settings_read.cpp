@@ -10,7 +10,7 @@
 #include <string_view>
 #include <system_error>
 
-#include "app/settings.h"
+#include "program/settings.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <filesystem>
 #include <system_error>
 
-#include "app/output_file.h"
-#include "app/settings.h"
+#include "hosts/files/output_file.h"
+#include "program/settings.h"
 
 namespace fs = std::filesystem;
 

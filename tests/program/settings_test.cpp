@@ -1,6 +1,6 @@
 // The settings file: its place, what a damaged line gets, what is written back and what is
 // never overwritten; and the settings meeting the command line.
-#include "app/settings.h"
+#include "program/settings.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/run_settings.h"
+#include "program/run_settings.h"
 #include "tests/support/temp_dir.h"
 
 namespace {

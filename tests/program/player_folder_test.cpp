@@ -1,7 +1,7 @@
 // The installed command's folders: first starts at the same moment all make the player's folder
 // and its links, and a replay's scratch copy holds what the player's folder would give the game
 // while the player's own files stay as they are.
-#include "app/player_folder.h"
+#include "program/player_folder.h"
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>

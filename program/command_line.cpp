@@ -1,10 +1,10 @@
-#include "app/command_line.h"
+#include "program/command_line.h"
 
 #include <cstdio>
 #include <filesystem>
 
-#include "app/exit_status.h"
-#include "app/settings.h"
+#include "program/settings.h"
+#include "status/exit_status.h"
 
 #ifndef ZAPHIVE_VERSION
 #define ZAPHIVE_VERSION "unknown"

@@ -1,4 +1,4 @@
-#include "app/run_settings.h"
+#include "program/run_settings.h"
 
 #include <algorithm>
 
