@@ -69,16 +69,20 @@ add_custom_command(
 add_custom_target(page_files ALL DEPENDS ${PICTURE_FILES} ${PAGE_DIR}/index.html)
 
 zap_layer_program(web SOURCES web/web_main.cpp)
-set(ZAP_EXPORTS _main,_zap_present_frame,_zap_flush_recording,_malloc,_free)
+set(ZAP_EXPORTS
+  _main,_zap_present_frame,_zap_flush_recording,_zap_toggle_pause,_zap_redraw_overlay,_zap_type_text,_zap_press_key,_malloc,_free)
 target_link_options(zaphive_web PRIVATE
   # The game's busy waits yield to the browser in the host's poll.
   -sASYNCIFY -sASYNCIFY_IMPORTS=zap_sleep -sASYNCIFY_STACK_SIZE=65536
   -sEXPORTED_FUNCTIONS=${ZAP_EXPORTS} -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH
   -sFORCE_FILESYSTEM
   --js-library ${CMAKE_SOURCE_DIR}/hosts/web/browser.js
-  --pre-js ${CMAKE_BINARY_DIR}/generated/page.js)
+  # (SHELL: keeps CMake from merging the two --pre-js as repeated options)
+  "SHELL:--pre-js ${CMAKE_BINARY_DIR}/generated/page.js"
+  "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/web/controls.js")
 set_property(TARGET zaphive_web APPEND PROPERTY LINK_DEPENDS
-  ${CMAKE_SOURCE_DIR}/hosts/web/browser.js ${CMAKE_BINARY_DIR}/generated/page.js)
+  ${CMAKE_SOURCE_DIR}/hosts/web/browser.js ${CMAKE_BINARY_DIR}/generated/page.js
+  ${CMAKE_SOURCE_DIR}/web/controls.js)
 set_target_properties(zaphive_web PROPERTIES OUTPUT_NAME zaphive SUFFIX .js
   RUNTIME_OUTPUT_DIRECTORY ${PAGE_DIR})
 add_dependencies(zaphive_web page_files)

@@ -28,6 +28,18 @@ void zap_audio_resume(void);
 void zap_audio_suspend(void);
 
 void zap_toggle_fullscreen(void);
+// The page's window: its CSS pixels' size in device pixels.
+double zap_device_pixel_ratio(void);
+// The game paused (1) or going on (0): the page says so and its pause button follows.
+void zap_page_paused(int paused);
+// What is drawn over the picture: dimmed or not, and `shadows` black then `lights` white
+// rectangles (x, y, w, h each, in device pixels of a picture w x h).
+void zap_overlay_show(int dim, const int* rects, int shadows, int lights, int width, int height);
+// What the PC was last asked for (an InputAsked): the page offers its text field and keys where
+// keystrokes are read.
+void zap_page_asked(int asked);
+// Gives the page's text field the focus, which raises a phone's keyboard.
+void zap_focus_text_field(void);
 void zap_page_message(const char* text);
 // The program ended: its exit status, and what the page says about it.
 void zap_page_ended(int status, const char* text);
@@ -43,4 +55,11 @@ char* zap_page_problem(void);
 // Called by the page.
 void zap_present_frame(void);
 void zap_flush_recording(void);
+// The pause button; the page resized while paused.
+void zap_toggle_pause(void);
+void zap_redraw_overlay(void);
+// The text field's typed text (UTF-8) and the on-screen keys (a character code: 'Y', 'N', 13
+// for Enter, 8 for Backspace).
+void zap_type_text(const char* utf8);
+void zap_press_key(int character);
 }

@@ -179,6 +179,45 @@ mergeInto(LibraryManager.library, {
     Module['zapToggleFullscreen']();
   },
 
+  zap_device_pixel_ratio: function() {
+    return window.devicePixelRatio || 1;
+  },
+
+  zap_page_paused: function(paused) {
+    Module['zapShowPaused'](paused !== 0);
+  },
+
+  // The overlay canvas lies over the picture; it takes the picture's size in device pixels.
+  zap_overlay_show: function(dim, rects, shadows, lights, width, height) {
+    var canvas = document.getElementById('overlay');
+    if (!canvas) return;
+    if (canvas.width !== width || canvas.height !== height) {
+      canvas.width = width;
+      canvas.height = height;
+    }
+    var context = canvas.getContext('2d');
+    context.clearRect(0, 0, width, height);
+    canvas.hidden = dim === 0 && shadows + lights === 0;
+    // A black veil of five eighths leaves three eighths of every colour, as the desktop dims.
+    if (dim) {
+      context.fillStyle = 'rgba(0, 0, 0, 0.625)';
+      context.fillRect(0, 0, width, height);
+    }
+    var at = rects >> 2;
+    for (var i = 0; i < shadows + lights; ++i, at += 4) {
+      context.fillStyle = i < shadows ? '#000' : '#fff';
+      context.fillRect(HEAP32[at], HEAP32[at + 1], HEAP32[at + 2], HEAP32[at + 3]);
+    }
+  },
+
+  zap_page_asked: function(asked) {
+    Module['zapShowAsked'](asked);
+  },
+
+  zap_focus_text_field: function() {
+    Module['zapFocusTextField']();
+  },
+
   // The page says what happened: a message to the player, and at the end the exit status.
   zap_page_message: function(text) {
     Module['zapShowMessage'](UTF8ToString(text));

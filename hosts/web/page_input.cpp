@@ -2,6 +2,9 @@
 
 #include <emscripten/html5.h>
 
+#include <string>
+
+#include "hosts/shared/cp437.h"
 #include "hosts/web/browser.h"
 #include "hosts/web/dom_keys.h"
 
@@ -18,6 +21,11 @@ int DriverButton(unsigned short button) {
 
 EM_BOOL OnMouse(int type, const EmscriptenMouseEvent* e, void* user) {
   PageInput& input = Of(user);
+  if (input.Paused()) {
+    // Only a release gets through: a button held into the pause must not stay down.
+    if (type == EMSCRIPTEN_EVENT_MOUSEUP) input.ReleaseHeldButtons();
+    return EM_FALSE;
+  }
   if (type == EMSCRIPTEN_EVENT_MOUSEMOVE) {
     input.AddAt(HostEvent::Pointer(0, 0), e->clientX, e->clientY);
     return EM_FALSE;
@@ -30,19 +38,36 @@ EM_BOOL OnMouse(int type, const EmscriptenMouseEvent* e, void* user) {
   return EM_TRUE;
 }
 
-// One touch, one shot: the crosshair goes where the finger lands and the button goes down and
-// up at once; a moving finger moves the crosshair.
+// A finger landing, as what the PC was last asked for: at the timed pause a key going down and
+// nothing else; where keystrokes are read, the page's text field (which raises the phone's
+// keyboard); otherwise one touch, one shot: the crosshair goes where the finger lands and the
+// button goes down and up at once.
+void TouchDown(PageInput& input, double x, double y) {
+  input.PlayerActed();
+  switch (input.Asked()) {
+    case InputAsked::kKeyDown:
+      input.Add(HostEvent::KeyDown());
+      return;
+    case InputAsked::kKeystroke:
+      zap_focus_text_field();
+      return;
+    default:
+      input.AddAt(HostEvent::Pointer(0, 0), x, y);
+      input.AddAt(HostEvent::Button(0, true), x, y);
+      input.AddAt(HostEvent::Button(0, false), x, y);
+  }
+}
+
+// A moving finger moves the crosshair where the game reads the mouse.
 EM_BOOL OnTouch(int type, const EmscriptenTouchEvent* e, void* user) {
   PageInput& input = Of(user);
-  for (int i = 0; i < e->numTouches; ++i) {
+  for (int i = 0; i < e->numTouches && !input.Paused(); ++i) {
     const EmscriptenTouchPoint& t = e->touches[i];
     if (!t.isChanged) continue;
     if (type == EMSCRIPTEN_EVENT_TOUCHSTART) {
-      input.PlayerActed();
-      input.AddAt(HostEvent::Pointer(0, 0), t.clientX, t.clientY);
-      input.AddAt(HostEvent::Button(0, true), t.clientX, t.clientY);
-      input.AddAt(HostEvent::Button(0, false), t.clientX, t.clientY);
-    } else if (type == EMSCRIPTEN_EVENT_TOUCHMOVE) {
+      TouchDown(input, t.clientX, t.clientY);
+    } else if (type == EMSCRIPTEN_EVENT_TOUCHMOVE && input.Asked() != InputAsked::kKeyDown &&
+               input.Asked() != InputAsked::kKeystroke) {
       input.AddAt(HostEvent::Pointer(0, 0), t.clientX, t.clientY);
     }
   }
@@ -53,11 +78,16 @@ EM_BOOL OnTouch(int type, const EmscriptenTouchEvent* e, void* user) {
 EM_BOOL OnKeyDown(int, const EmscriptenKeyboardEvent* e, void* user) {
   PageInput& input = Of(user);
   const DomModifiers mods{e->ctrlKey != 0, e->altKey != 0, e->shiftKey != 0, e->metaKey != 0};
-  input.PlayerActed();
   if (IsDomFullscreenToggle(e->key, e->code, mods)) {
     if (!e->repeat) zap_toggle_fullscreen();
     return EM_TRUE;
   }
+  if (std::string_view(e->key) == "Pause") {
+    if (!e->repeat && input.pause != nullptr) input.pause->PlayerToggle();
+    return EM_TRUE;
+  }
+  if (input.Paused()) return EM_FALSE;
+  input.PlayerActed();
   input.Add(HostEvent::KeyDown());
   if (const auto stroke = KeystrokeForDomKey(e->key, e->code, mods)) {
     input.Add(HostEvent::Key(*stroke));
@@ -75,9 +105,10 @@ EM_BOOL OnBlur(int, const EmscriptenFocusEvent*, void* user) {
 
 void PageInput::Listen() {
   const char* document = EMSCRIPTEN_EVENT_TARGET_DOCUMENT;
-  emscripten_set_mousemove_callback(document, this, EM_TRUE, OnMouse);
-  emscripten_set_mousedown_callback(document, this, EM_TRUE, OnMouse);
-  emscripten_set_mouseup_callback(document, this, EM_TRUE, OnMouse);
+  // As the events bubble up, so that the page's own controls can keep theirs from the game.
+  emscripten_set_mousemove_callback(document, this, EM_FALSE, OnMouse);
+  emscripten_set_mousedown_callback(document, this, EM_FALSE, OnMouse);
+  emscripten_set_mouseup_callback(document, this, EM_FALSE, OnMouse);
   // On the canvas: the browser lets a handler there (not on the document) cancel what a touch
   // would do besides, the mouse events it makes up from it included.
   emscripten_set_touchstart_callback("#screen", this, EM_FALSE, OnTouch);
@@ -116,4 +147,27 @@ void PageInput::ReleaseHeldButtons() {
     held_[b] = false;
     Add(HostEvent::Button(b, false));
   }
+}
+
+void PageInput::ShowAsked(InputAsked asked) {
+  if (asked_shown_ && asked == asked_) return;
+  asked_ = asked;
+  asked_shown_ = true;
+  zap_page_asked(static_cast<int>(asked));
+}
+
+void PageInput::TypeText(std::string_view utf8) {
+  if (Paused()) return;
+  PlayerActed();
+  for (const char c : Utf8ToCp437(utf8)) {
+    Add(HostEvent::KeyDown());
+    Add(HostEvent::Key(Keystroke{static_cast<uint8_t>(c), 0}));
+  }
+}
+
+void PageInput::PressKey(Keystroke key) {
+  if (Paused()) return;
+  PlayerActed();
+  Add(HostEvent::KeyDown());
+  Add(HostEvent::Key(key));
 }

@@ -5,8 +5,12 @@
 #pragma once
 
 #include <functional>
+#include <string_view>
 
 #include "hosts/shared/stroke_queue.h"
+#include "hosts/web/page_pause.h"
+#include "pc/input_asked.h"
+#include "pc/keyboard_queue.h"
 
 class PageInput {
  public:
@@ -18,6 +22,19 @@ class PageInput {
 
   // Called at every press of a key, a button or the screen: the browser lets sound start then.
   std::function<void()> on_player_acted;
+  // The page's pause, which the Pause key toggles; while paused nothing goes to the game but the
+  // release of a button held before.
+  PagePause* pause = nullptr;
+  bool Paused() const { return pause != nullptr && pause->Paused(); }
+
+  // At a poll: tells the page what the PC was last asked for when that changed, for the keys and
+  // the text field it offers where keystrokes are read.
+  void ShowAsked(InputAsked asked);
+  InputAsked Asked() const { return asked_; }
+  // The page's text field and on-screen keys: typed text (UTF-8) as code page 437 keystrokes,
+  // and one key, each a key going down and its keystroke, as a keyboard types them.
+  void TypeText(std::string_view utf8);
+  void PressKey(Keystroke key);
 
   // Called by the handlers.
   void AddAt(const HostEvent& event, double client_x, double client_y);
@@ -29,4 +46,6 @@ class PageInput {
  private:
   StrokeQueue queue_;
   bool held_[2] = {false, false};
+  InputAsked asked_ = InputAsked::kNothing;
+  bool asked_shown_ = false;
 };

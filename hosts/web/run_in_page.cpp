@@ -98,7 +98,9 @@ int RunInPage(const std::function<int(Host&)>& program) {
   PageParts& page = Page();
   page.speaker.Start();
   page.input.on_player_acted = [] { Page().speaker.PlayerActed(); };
+  page.input.pause = &page.pause;
   page.input.Listen();
+  page.pause.Listen();
   const std::string replay = Taken(zap_page_replay());
   if (!replay.empty()) return Replay(program, replay, Taken(zap_page_replay_name()));
   return Play(program);
@@ -112,5 +114,21 @@ EMSCRIPTEN_KEEPALIVE void zap_present_frame(void) {
 
 EMSCRIPTEN_KEEPALIVE void zap_flush_recording(void) {
   Writer().Flush();
+}
+
+EMSCRIPTEN_KEEPALIVE void zap_toggle_pause(void) {
+  Page().pause.PlayerToggle();
+}
+
+EMSCRIPTEN_KEEPALIVE void zap_redraw_overlay(void) {
+  Page().pause.Redraw();
+}
+
+EMSCRIPTEN_KEEPALIVE void zap_type_text(const char* utf8) {
+  Page().input.TypeText(utf8 != nullptr ? utf8 : "");
+}
+
+EMSCRIPTEN_KEEPALIVE void zap_press_key(int character) {
+  Page().input.PressKey(Keystroke{static_cast<uint8_t>(character), 0});
 }
 }

@@ -6,9 +6,17 @@
 
 #include "hosts/shared/stroke_queue.h"
 #include "hosts/web/browser.h"
+#include "pc/input_asked.h"
 #include "pc/pit_timer.h"
 #include "pc/screen.h"
 #include "pc/tones.h"
+
+namespace {
+
+// A pause ends by the page's wake; the timer only keeps the sleep within a timer's range.
+constexpr double kPausedSleepMs = 1e6;
+
+}  // namespace
 
 WebHost::WebHost(PageParts& page, RecordingWriter* recorder)
     : page_(page), recorder_(recorder), local_nanos_(StartOfClockStep(clock_.Nanos())) {}
@@ -18,7 +26,7 @@ RecordingHeader WebHost::Header() const {
 }
 
 double WebHost::MillisToNextChange() const {
-  const int64_t local = clock_.Nanos();
+  const int64_t local = Now();
   double ms = static_cast<double>(ClockIndexStart(ClockIndex(local) + 1) - local) / 1e6;
   if (Tones().TimerRunning() || page_.speaker.Sounding()) {
     ms = std::min(ms, page_.speaker.MillisToNextTick());
@@ -26,9 +34,20 @@ double WebHost::MillisToNextChange() const {
   return std::max(ms, 0.0);
 }
 
+void WebHost::SitOutPause() {
+  const double start = emscripten_get_now();
+  page_.speaker.Pause(true);
+  page_.view.Offer(CurrentScreen());
+  while (page_.pause.Paused()) zap_sleep(kPausedSleepMs);
+  page_.speaker.Pause(false);
+  paused_nanos_ += static_cast<int64_t>((emscripten_get_now() - start) * 1e6);
+}
+
 void WebHost::Poll() {
   commands_ = Tones().TakeCommands();
   page_.speaker.SendCommands(commands_);
+  page_.input.ShowAsked(LastInputAsked());
+  if (page_.pause.Paused()) SitOutPause();
   // Input still waiting from a burst is served at once.
   if (polls_before_rest_ > 0) {
     --polls_before_rest_;
@@ -39,7 +58,7 @@ void WebHost::Poll() {
   }
 
   const int64_t previous_nanos = local_nanos_;
-  local_nanos_ = StartOfClockStep(clock_.Nanos());
+  local_nanos_ = StartOfClockStep(Now());
   poll_.clock_index = ClockIndex(local_nanos_);
   poll_.tone_ticks = RunToneTicks(page_.speaker.TakeTicks());
   page_.input.Queue().TakeStroke(&poll_.events);

@@ -13,15 +13,17 @@
 #include "hosts/shared/local_clock.h"
 #include "hosts/web/canvas_view.h"
 #include "hosts/web/page_input.h"
+#include "hosts/web/page_pause.h"
 #include "hosts/web/web_speaker.h"
 #include "pc/host.h"
 #include "pc/tones.h"
 
-// What the page gives a host: the canvas, the input and the speaker.
+// What the page gives a host: the canvas, the input, the speaker and the pause.
 struct PageParts {
   CanvasView view;
   PageInput input;
   WebSpeaker speaker;
+  PagePause pause;
 };
 
 class WebHost final : public Host {
@@ -45,11 +47,17 @@ class WebHost final : public Host {
 
  private:
   double MillisToNextChange() const;
+  // The local time with the time paused taken out.
+  int64_t Now() const { return clock_.Nanos() - paused_nanos_; }
+  // Paused: sleeps until the page resumes, the speaker stopped; the time it slept is taken out
+  // of the clock, so the game goes on in the step it stopped in and records nothing of it.
+  void SitOutPause();
 
   PageParts& page_;
   RecordingWriter* recorder_;
   LocalClock clock_;
   int64_t local_nanos_;
+  int64_t paused_nanos_ = 0;
   int polls_before_rest_ = 0;
   // Kept from poll to poll: a poll with nothing alive to destroy calls straight through, where
   // one with a vector of its own would go through the script's exception wrapper at every call.

@@ -132,5 +132,23 @@ double WebSpeaker::MillisToNextTick() const {
 }
 
 void WebSpeaker::PlayerActed() {
+  if (paused_at_ms_) return;
   if (opened_ && !asleep_ && zap_audio_state() == kAudioSuspended) zap_audio_resume();
+}
+
+void WebSpeaker::Pause(bool paused) {
+  const double now = emscripten_get_now();
+  if (paused == paused_at_ms_.has_value()) return;
+  if (paused) {
+    paused_at_ms_ = now;
+    // A suspended audio clock stands still: what was rendered ahead plays on after the pause.
+    suspended_for_pause_ = opened_ && zap_audio_state() == kAudioRunning;
+    if (suspended_for_pause_) zap_audio_suspend();
+    return;
+  }
+  clock_start_ms_ += now - *paused_at_ms_;
+  paused_at_ms_.reset();
+  played_moved_ms_ = now;
+  if (suspended_for_pause_) zap_audio_resume();
+  suspended_for_pause_ = false;
 }

@@ -38,6 +38,9 @@ class WebSpeaker {
   double MillisToNextTick() const;
   // A press of the player's: the browser lets sound start now.
   void PlayerActed();
+  // Paused, the sound stops where it is and the timer stands still; resumed, both go on from
+  // there, the time paused taken out.
+  void Pause(bool paused);
   // The sound plays a tone, or its end: the poll must wake to render on.
   bool Sounding() const { return source_ == Source::kSound && !asleep_ && quiet_samples_ == 0; }
 
@@ -67,5 +70,7 @@ class WebSpeaker {
   double played_moved_ms_ = 0;  // when it last moved, or the sound was asked to resume
   int64_t quiet_samples_ = 0;
   bool asleep_ = false;  // suspended by us in a long silence
+  std::optional<double> paused_at_ms_;
+  bool suspended_for_pause_ = false;
   std::vector<float> block_;
 };

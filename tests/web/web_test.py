@@ -200,8 +200,27 @@ def touch_shoots(case):
         game.tab.send('Emulation.setTouchEmulationEnabled', enabled=True, maxTouchPoints=2)
         game.open(base)
         # One touch is one press: two would be no shot at all.
-        start_and_kill(game, touch=True)
+        start_by_touch_and_kill(game)
         shoot_the_man_and_sign(game, 'Thumb', touch=True)
+
+
+ASKED_POINTER, ASKED_KEY_DOWN, ASKED_KEYSTROKE = 1, 2, 3
+
+
+def await_asked(game, asked, what):
+    game.tab.wait_for('window.zaphive.asked === %d' % asked, what)
+
+
+def start_by_touch_and_kill(game):
+    """A tap ends the title (a key going down, nothing else); a tap where the first wave's last
+    bee lands, while the wave flies in, kills it at the game's first turn."""
+    game.await_text('Shoot Bees with Mouse')
+    await_asked(game, ASKED_KEY_DOWN, 'the title to wait for a key')
+    game.touch_pixel(*THE_MAN)
+    # The game reads the mouse again once the play screen is up and the wave flies in.
+    await_asked(game, ASKED_POINTER, 'the tap to end the title')
+    game.touch_pixel(*FIRST_KILL)
+    return game.await_rows(lambda r: r[24].startswith(KILL_ROW), 'the kill count')
 
 
 CAPTURE = '''(() => {
@@ -507,6 +526,112 @@ def missing_picture_gives_the_fatal_report(case):
         expect(game.screen() == expected, 'the report left the canvas')
 
 
+# The phone the touch cases play on: upright, its keyboard taking the lower half when up.
+PHONE = (390, 844)
+
+
+def phone_game(browser, helpers, width=PHONE[0], height=PHONE[1]):
+    game = GamePage(browser, helpers)
+    game.tab.send('Emulation.setDeviceMetricsOverride', width=width, height=height,
+                  deviceScaleFactor=3, mobile=True)
+    game.tab.send('Emulation.setTouchEmulationEnabled', enabled=True, maxTouchPoints=5)
+    return game
+
+
+def element_box(tab, selector):
+    return tab.evaluate("(r => [r.left, r.top, r.width, r.height])"
+                        "(document.querySelector(%r).getBoundingClientRect())" % selector)
+
+
+def tap_element(game, selector):
+    x, y, w, h = element_box(game.tab, selector)
+    game.tab.touch(x + w / 2, y + h / 2)
+
+
+def await_keys(game, what):
+    """The page's text field and keys, once the game reads keystrokes."""
+    await_asked(game, ASKED_KEYSTROKE, what)
+    game.tab.wait_for("getComputedStyle(document.getElementById('keys')).visibility === 'visible'",
+                      'the keys to show for ' + what)
+
+
+def answer_by_button(game, label, gone):
+    """Taps the key labelled so once the game reads keystrokes, again only if gone(rows) has not
+    come true after a while (a key typed as the game empties its buffer is lost)."""
+    def answered():
+        await_keys(game, 'the answer ' + label)
+        tap_element(game, '#keys button[aria-label="%s"], #keys button:not([aria-label])'
+                          '[data-key="%d"]' % (label, ord(label[0])))
+        try:
+            devtools.wait_until(lambda: gone(), 'the answer to be taken', timeout=5)
+            return True
+        except devtools.Timeout:
+            return False
+    devtools.wait_until(answered, 'the game to take ' + label)
+
+
+def whole_game_by_touch(case):
+    profile = os.path.join(case.work, 'profile')
+    with devtools.serve(case.page_copy()) as base:
+        with devtools.Browser(profile=profile) as browser:
+            game = phone_game(browser, case.helpers)
+            game.open(base)
+            start_by_touch_and_kill(game)
+            game.touch_pixel(*THE_MAN)
+            game.await_text('YOU BEAT IT! Enter your name as HIGHEST')
+            await_keys(game, 'the name')
+            # A tap on the picture gives the field the focus, which raises a phone's keyboard;
+            # the keyboard types through the field's input events.
+            game.touch_pixel(160, 100)
+            game.tab.wait_for("document.activeElement === document.getElementById('field')",
+                              'the text field to take the focus')
+            game.tab.send('Input.insertText', text='Thumbé')
+            game.tab.send('Input.insertText', text='x')
+            game.await_text('Thumb\x82x')
+            tap_element(game, '#keys button[aria-label="Backspace"]')
+            rows = game.await_rows(lambda r: any('Thumb\x82' in row and 'Thumb\x82x' not in row
+                                                 for row in r), 'the Backspace key')
+            tap_element(game, '#keys button[aria-label="Enter"]')
+            rows = game.await_text('Want to try again, push {Y}')
+            name = 'Thumb\x82'
+            expect(rows[12] == name.ljust(16) + ' KILLED 1 BEES', 'the record row: %r' % rows[12])
+            expect(game.stored_record() == record_bytes(name, 1),
+                   'stored: %r' % game.stored_record())
+            # Y plays again; a death with no kill, and N ends the program.
+            answer_by_button(game, 'Y', lambda: not any('Want to try again' in r
+                                                        for r in game.rows()))
+            await_asked(game, ASKED_POINTER, 'the new game')
+            game.touch_pixel(*THE_MAN)
+            game.await_text('Want to try again, push {Y}')
+            answer_by_button(game, 'N', lambda: game.tab.evaluate('window.zaphive.ended'))
+            expect(game.exit_status() == 0, 'the program ended with %s' % game.exit_status())
+            last_screen = game.screen()
+            _, recording = game.saved_recording()
+            # The record is the browser's after a reload.
+            game.tab.reload()
+            game.tab.wait_for("document.readyState === 'complete'", 'the reload')
+            game.await_text('Shoot Bees with Mouse')
+            expect(game.stored_record() == record_bytes(name, 1),
+                   'after the reload: %r' % game.stored_record())
+    replay_on_the_desktop(case, recording, record_bytes(name, 1), last_screen)
+
+
+def replay_on_the_desktop(case, recording, record, last_screen):
+    path = os.path.join(case.work, 'touch.zaprec')
+    with open(path, 'wb') as f:
+        f.write(recording)
+    folder = case.pictures_folder()
+    env = dict(os.environ, DISPLAY='', ASAN_OPTIONS='detect_leaks=0')
+    done = case.helpers.run(case.helpers.zaphive, '--replay', path, '--headless',
+                            '--final-screen', os.path.join(folder, 'final.png'), cwd=folder, env=env)
+    expect(done.returncode == 0, 'the replay ended with %d: %s' % (done.returncode, done.stderr))
+    with open(os.path.join(folder, 'BEEHIGH.SCR'), 'rb') as f:
+        replayed = f.read()
+    expect(replayed == record, 'the replay recorded %r' % replayed)
+    final = case.helpers.png_screen(os.path.join(folder, 'final.png'))
+    expect(final == last_screen, 'the last screens differ: ' + final.difference(last_screen))
+
+
 CASES = {
     'TitleOnTheCanvas': title_on_the_canvas,
     'FullScreenIsThePages': full_screen_is_the_pages,
@@ -519,6 +644,7 @@ CASES = {
     'BadRecordingsPlayNothing': bad_recordings_play_nothing,
     'CutRecordingSaysWhereItWasCut': cut_recording_says_where_it_was_cut,
     'MissingPictureGivesTheFatalReport': missing_picture_gives_the_fatal_report,
+    'WholeGameByTouch': whole_game_by_touch,
 }
 
 
