@@ -11,6 +11,7 @@ is for a condition, with a deadline.
 
 import argparse
 import base64
+import json
 import os
 import shutil
 import signal
@@ -18,10 +19,12 @@ import subprocess
 import sys
 import tempfile
 import time
+import urllib.request
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import devtools  # noqa: E402
 from game_page import FIRST_KILL, KILL_ROW, THE_MAN, GamePage, Helpers, Screen  # noqa: E402
+from recording_reader import read_recording  # noqa: E402
 
 # What the speaker plays for a kill: the three tones and the click, by their divisors of the
 # timer chip's 1193180 Hz, and their lengths in tone-timer ticks of 2048 cycles.
@@ -632,6 +635,205 @@ def replay_on_the_desktop(case, recording, record, last_screen):
     expect(final == last_screen, 'the last screens differ: ' + final.difference(last_screen))
 
 
+def recording_of(game):
+    """What the page recorded so far, flushed to its last poll."""
+    return bytes(game.tab.evaluate(
+        "Module._zap_flush_recording(), Array.from(FS.readFile('/zaphive.zaprec'))"))
+
+
+def target_id(tab):
+    return tab.send('Target.getTargetInfo')['targetInfo']['targetId']
+
+
+def new_tab(browser):
+    """Another tab of the browser, connected; its target's id and the tab."""
+    request = urllib.request.Request('http://127.0.0.1:%d/json/new?about:blank' % browser.port,
+                                     method='PUT')
+    with urllib.request.urlopen(request) as r:
+        target = json.load(r)
+    return target['id'], devtools.Page(target['webSocketDebuggerUrl'])
+
+
+def activate(browser, ident):
+    """Brings the tab to the front, as a player choosing it does; the one before goes hidden."""
+    with urllib.request.urlopen('http://127.0.0.1:%d/json/activate/%s' % (browser.port, ident)) as r:
+        r.read()
+
+
+def press_pause_key(tab):
+    tab.key('Pause', 'Pause', None, 19)
+
+
+def stands_still(game, seconds, screen, recording):
+    """Watches the page for that long: the picture and the recording must not change."""
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        expect(game.screen() == screen, 'the picture changed while paused')
+        time.sleep(0.2)
+    expect(recording_of(game) == recording, 'the recording grew while paused')
+
+
+def pause_when_the_tab_is_hidden(case):
+    with devtools.serve(case.page_copy()) as base, devtools.Browser() as browser:
+        game = GamePage(browser, case.helpers)
+        game.open(base)
+        own = target_id(game.tab)
+        start_and_kill(game)
+        expect(not game.tab.evaluate('document.hidden'), 'the game tab starts hidden')
+        other, _ = new_tab(browser)
+        activate(browser, other)
+        game.tab.wait_for('document.hidden && window.zaphive.paused', 'the hidden tab to pause')
+        alpha = game.tab.evaluate("(c => c.hidden ? -1 : c.getContext('2d')"
+                                  ".getImageData(1, 1, 1, 1).data[3])"
+                                  "(document.getElementById('overlay'))")
+        expect(alpha in (159, 160), 'the picture is not dimmed: the veil is %s' % alpha)
+        before, screen = recording_of(game), game.screen()
+        stands_still(game, 3, screen, before)
+        activate(browser, own)
+        game.tab.wait_for('!document.hidden && !window.zaphive.paused', 'the shown tab to go on')
+        devtools.wait_until(lambda: game.screen() != screen, 'the game to go on')
+        # The clock went on from the step it stopped in: the seconds paused are not in it.
+        records, paused_at = read_recording(recording_of(game)), len(read_recording(before))
+        expect(len(records) > paused_at, 'nothing recorded after the pause')
+        moved = records[paused_at][0] - records[paused_at - 1][0]
+        expect(moved <= 2, 'the clock moved %d steps over the pause' % moved)
+        rows = game.rows()
+        expect(rows[24].startswith(KILL_ROW) and not any('try again' in r for r in rows),
+               'the man did not live through the pause:\n' + '\n'.join(rows))
+        # The player's pause stays when the tab comes back; the Pause key ends it.
+        x, y, w, h = element_box(game.tab, '#pause')
+        game.tab.click(x + w / 2, y + h / 2)
+        game.tab.wait_for('window.zaphive.paused', 'the button to pause')
+        activate(browser, other)
+        game.tab.wait_for('document.hidden', 'the tab to hide')
+        activate(browser, own)
+        game.tab.wait_for('!document.hidden', 'the tab to show')
+        expect(game.tab.evaluate('window.zaphive.paused'), "showing the tab ended the player's pause")
+        press_pause_key(game.tab)
+        game.tab.wait_for('!window.zaphive.paused', 'the Pause key to resume')
+        press_pause_key(game.tab)
+        game.tab.wait_for('window.zaphive.paused', 'the Pause key to pause')
+        stands_still(game, 1, game.screen(), recording_of(game))
+        press_pause_key(game.tab)
+        game.tab.wait_for('!window.zaphive.paused', 'the Pause key to resume')
+
+
+# The page's controls, by the selector of each; and the viewports they must fit beside the
+# picture in: a desktop, a 4:3 window, a phone upright and sideways, and upright with its
+# keyboard up.
+BAR_CONTROLS = ['#pause', '#fullscreen', '#save']
+VIEWPORTS = [(1280, 800, False), (960, 720, False), (390, 844, True), (844, 390, True),
+             (390, 400, True)]
+
+
+def overlaps(a, b):
+    return a[0] < b[0] + b[2] and b[0] < a[0] + a[2] and a[1] < b[1] + b[3] and b[1] < a[1] + a[3]
+
+
+def controls_clear_of_the_picture(case, browser, base):
+    tab = browser.page()
+    for width, height, mobile in VIEWPORTS:
+        tab.send('Emulation.setDeviceMetricsOverride', width=width, height=height,
+                 deviceScaleFactor=2 if mobile else 1, mobile=mobile)
+        tab.navigate(base)
+        tab.wait_for("document.readyState === 'complete'", 'the page to load')
+        # With the keys shown, as where the game reads keystrokes.
+        tab.evaluate("document.getElementById('keys').dataset.asked = 'keystroke'")
+        picture = tab.canvas_box()
+        expect(picture[2] > 0.6 * min(width, height * 4 / 3),
+               '%dx%d: the picture is only %s' % (width, height, picture))
+        for selector in BAR_CONTROLS + ['#field'] + ['#keys button:nth-of-type(%d)' % i
+                                                    for i in range(1, 5)]:
+            box = element_box(tab, selector)
+            inside = box[0] >= 0 and box[1] >= 0 and box[0] + box[2] <= width and \
+                box[1] + box[3] <= height
+            expect(inside and box[2] > 0 and not overlaps(box, picture),
+                   '%dx%d: %s at %s, the picture at %s' % (width, height, selector, box, picture))
+
+
+def press_control(tab, selector, way):
+    x, y, w, h = element_box(tab, selector)
+    x, y = x + w / 2, y + h / 2
+    if way == 'touch':
+        tab.touch(x, y)
+        return
+    for kind, buttons in (('mouseMoved', 0), ('mousePressed', 1), ('mouseReleased', 0)):
+        tab.send('Input.dispatchMouseEvent', type=kind, x=x, y=y,
+                 button='left' if kind != 'mouseMoved' else 'none', buttons=buttons,
+                 clickCount=1, pointerType=way)
+
+
+def page_controls_reach_nothing(case):
+    with devtools.serve(case.page_copy()) as base, devtools.Browser() as browser:
+        controls_clear_of_the_picture(case, browser, base)
+        game = phone_game(browser, case.helpers, 844, 390)
+        game.tab.send('Browser.setDownloadBehavior', behavior='deny')
+        game.open(base)
+        game.await_text('Shoot Bees with Mouse')
+        await_asked(game, ASKED_KEY_DOWN, 'the title')
+        game.tab.key(' ', 'Space', ' ', 32)
+        await_asked(game, ASKED_POINTER, 'the key to end the title')
+        taken = len(read_recording(recording_of(game)))
+        # In play, where a press would be a shot: each control pressed by a finger, a mouse and a
+        # pen, each toggle twice, to leave it as it was.
+        state = {'#pause': 'window.zaphive.paused', '#fullscreen': '!!document.fullscreenElement',
+                 '#save': "document.getElementById('save').href.startsWith('blob:')"}
+        for selector in BAR_CONTROLS:
+            for way in ('touch', 'mouse', 'pen'):
+                for on in ((True, False) if selector != '#save' else (True,)):
+                    press_control(game.tab, selector, way)
+                    game.tab.wait_for('%s === %s' % (state[selector], 'true' if on else 'false'),
+                                      '%s pressed by %s to act' % (selector, way))
+        events = [e for _, record in read_recording(recording_of(game))[taken:] for e in record]
+        expect(events == [], 'the game took presses on the controls: %s' % events)
+        # The keys beside the picture are keys, and only keys.
+        game.touch_pixel(*THE_MAN)
+        game.await_text('Want to try again, push {Y}')
+        await_keys(game, 'the question')
+        taken = len(read_recording(recording_of(game)))
+        tap_element(game, '#keys button[aria-label="Backspace"]')
+        devtools.wait_until(lambda: len(read_recording(recording_of(game))) > taken, 'the key')
+        events = [e for _, record in read_recording(recording_of(game))[taken:] for e in record]
+        expect(events == [('key down', ()), ('key', (8, 0))],
+               'the Backspace key gave %s' % events)
+
+
+def play_to_a_record(game, name):
+    start_and_kill(game)
+    shoot_the_man_and_sign(game, name)
+
+
+def two_tabs_keep_the_better_record(case):
+    with devtools.serve(case.page_copy()) as base, devtools.Browser() as browser:
+        # B opens first and sees no record; A then stores one, and B's equal one must not
+        # replace it: a tie keeps the stored record.
+        b = GamePage(browser, case.helpers)
+        b.open(base)
+        b.await_text('Shoot Bees with Mouse')
+        b_id = target_id(b.tab)
+        a_id, a_tab = new_tab(browser)
+        a = GamePage.__new__(GamePage)
+        a.tab, a.helpers = a_tab, case.helpers
+        a.tab.send('Emulation.setDeviceMetricsOverride', width=960, height=720,
+                   deviceScaleFactor=1, mobile=False)
+        activate(browser, a_id)
+        a.open(base)
+        play_to_a_record(a, 'Alpha')
+        expect(a.stored_record() == record_bytes('Alpha', 1), 'A stored %r' % a.stored_record())
+        activate(browser, b_id)
+        b.tab.wait_for('!document.hidden && !window.zaphive.paused', 'B to go on')
+        play_to_a_record(b, 'Beta')
+        expect(b.stored_record() == record_bytes('Alpha', 1),
+               'the tie replaced the stored record: %r' % b.stored_record())
+        # The rule itself: more kills replace the stored record, fewer never do.
+        keep = "Module.zapKeepRecord(new Uint8Array(%s))"
+        expect(b.tab.evaluate(keep % list(record_bytes('Gamma', 3)), promise=True) is True,
+               'three kills did not replace one')
+        expect(b.tab.evaluate(keep % list(record_bytes('Delta', 2)), promise=True) is False,
+               'two kills replaced three')
+        expect(a.stored_record() == record_bytes('Gamma', 3), 'kept %r' % a.stored_record())
+
+
 CASES = {
     'TitleOnTheCanvas': title_on_the_canvas,
     'FullScreenIsThePages': full_screen_is_the_pages,
@@ -645,6 +847,9 @@ CASES = {
     'CutRecordingSaysWhereItWasCut': cut_recording_says_where_it_was_cut,
     'MissingPictureGivesTheFatalReport': missing_picture_gives_the_fatal_report,
     'WholeGameByTouch': whole_game_by_touch,
+    'PauseWhenTheTabIsHidden': pause_when_the_tab_is_hidden,
+    'PageControlsReachNothing': page_controls_reach_nothing,
+    'TwoTabsKeepTheBetterRecord': two_tabs_keep_the_better_record,
 }
 
 
