@@ -6,8 +6,9 @@
 if(ZAPHIVE_SANITIZE OR ZAPHIVE_TSAN OR ZAPHIVE_FUZZ)
   message(FATAL_ERROR "The web page is built without sanitizers and fuzzing")
 endif()
-set(ZAPHIVE_NATIVE_TOOLS "" CACHE PATH "A native build of this tree with its fontgen and tntpic")
-foreach(tool fontgen tntpic)
+set(ZAPHIVE_NATIVE_TOOLS "" CACHE PATH
+  "A native build of this tree with its fontgen, tntpic and beeicon")
+foreach(tool fontgen tntpic beeicon)
   if(NOT EXISTS ${ZAPHIVE_NATIVE_TOOLS}/${tool})
     message(FATAL_ERROR "The web build needs ${tool} from a native build: "
                         "-DZAPHIVE_NATIVE_TOOLS=<that build> (./zaphive.sh web makes one)")
@@ -66,7 +67,25 @@ add_custom_command(
   OUTPUT ${PAGE_DIR}/index.html
   COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/web/index.html ${PAGE_DIR}/index.html
   DEPENDS web/index.html)
-add_custom_target(page_files ALL DEPENDS ${PICTURE_FILES} ${PAGE_DIR}/index.html)
+# What a phone installs the page with: the manifest and our bee at the sizes it asks for.
+set(PAGE_ICONS)
+foreach(size 192 512)
+  add_custom_command(
+    OUTPUT ${PAGE_DIR}/icon-${size}.png
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${PAGE_DIR}
+    COMMAND ${ZAPHIVE_NATIVE_TOOLS}/beeicon ${CMAKE_SOURCE_DIR}/assets/BEE2.png ${size}
+            ${PAGE_DIR}/icon-${size}.png
+    DEPENDS ${ZAPHIVE_NATIVE_TOOLS}/beeicon ${CMAKE_SOURCE_DIR}/assets/BEE2.png
+    COMMENT "Drawing the page's ${size}x${size} icon")
+  list(APPEND PAGE_ICONS ${PAGE_DIR}/icon-${size}.png)
+endforeach()
+add_custom_command(
+  OUTPUT ${PAGE_DIR}/manifest.webmanifest
+  COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/web/manifest.webmanifest
+          ${PAGE_DIR}/manifest.webmanifest
+  DEPENDS web/manifest.webmanifest)
+add_custom_target(page_files ALL
+  DEPENDS ${PICTURE_FILES} ${PAGE_DIR}/index.html ${PAGE_DIR}/manifest.webmanifest ${PAGE_ICONS})
 
 zap_layer_program(web SOURCES web/web_main.cpp)
 set(ZAP_EXPORTS
@@ -79,10 +98,33 @@ target_link_options(zaphive_web PRIVATE
   --js-library ${CMAKE_SOURCE_DIR}/hosts/web/browser.js
   # (SHELL: keeps CMake from merging the two --pre-js as repeated options)
   "SHELL:--pre-js ${CMAKE_BINARY_DIR}/generated/page.js"
-  "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/web/controls.js")
+  "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/web/controls.js"
+  "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/web/offline.js")
 set_property(TARGET zaphive_web APPEND PROPERTY LINK_DEPENDS
   ${CMAKE_SOURCE_DIR}/hosts/web/browser.js ${CMAKE_BINARY_DIR}/generated/page.js
-  ${CMAKE_SOURCE_DIR}/web/controls.js)
+  ${CMAKE_SOURCE_DIR}/web/controls.js ${CMAKE_SOURCE_DIR}/web/offline.js)
 set_target_properties(zaphive_web PROPERTIES OUTPUT_NAME zaphive SUFFIX .js
   RUNTIME_OUTPUT_DIRECTORY ${PAGE_DIR})
 add_dependencies(zaphive_web page_files)
+
+# The service worker, named by the build it keeps offline: written after every other file of the
+# page, from their hashes.
+set(PAGE_FILE_NAMES index.html zaphive.js zaphive.wasm manifest.webmanifest icon-192.png
+    icon-512.png)
+foreach(picture ${PICTURE_FILES})
+  get_filename_component(name ${picture} NAME)
+  list(APPEND PAGE_FILE_NAMES ${name})
+endforeach()
+set(PAGE_FILE_PATHS)
+foreach(name ${PAGE_FILE_NAMES})
+  list(APPEND PAGE_FILE_PATHS ${PAGE_DIR}/${name})
+endforeach()
+list(JOIN PAGE_FILE_NAMES "," PAGE_FILE_LIST)
+add_custom_command(
+  OUTPUT ${PAGE_DIR}/sw.js
+  COMMAND ${CMAKE_COMMAND} -DPAGE_DIR=${PAGE_DIR} -DFILES=${PAGE_FILE_LIST}
+          -DTEMPLATE=${CMAKE_SOURCE_DIR}/web/service_worker.js.in -DOUT=${PAGE_DIR}/sw.js
+          -P ${CMAKE_SOURCE_DIR}/cmake/web_offline.cmake
+  DEPENDS zaphive_web ${PAGE_FILE_PATHS} web/service_worker.js.in cmake/web_offline.cmake
+  COMMENT "Writing the page's service worker")
+add_custom_target(page_worker ALL DEPENDS ${PAGE_DIR}/sw.js)

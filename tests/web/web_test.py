@@ -834,6 +834,48 @@ def two_tabs_keep_the_better_record(case):
         expect(a.stored_record() == record_bytes('Gamma', 3), 'kept %r' % a.stored_record())
 
 
+def fetch_status(tab, url):
+    """What the page gets fetching url: the status, or 'failed' when nothing answers."""
+    return tab.evaluate("fetch(%r, {cache: 'no-store'}).then(r => r.status, () => 'failed')" % url,
+                        promise=True)
+
+
+def plays_offline_after_a_first_visit(case):
+    profile = os.path.join(case.work, 'profile')
+    folder = case.page_copy()
+    os.mkdir(os.path.join(folder, 'api'))
+    with open(os.path.join(folder, 'api', 'scores'), 'w') as f:
+        f.write('[]')
+    with devtools.Browser(profile=profile) as browser:
+        game = GamePage(browser, case.helpers)
+        with devtools.serve(folder) as base:
+            game.open(base)
+            game.await_text('Shoot Bees with Mouse')
+            devtools.wait_until(lambda: game.tab.evaluate(
+                'navigator.serviceWorker.ready.then(r => r.active && r.active.state)',
+                promise=True) == 'activated', 'the offline copy to be kept')
+            manifest = game.tab.send('Page.getAppManifest')
+            expect(not manifest.get('errors'), 'the manifest: %s' % manifest.get('errors'))
+            parsed = json.loads(manifest['data'])
+            sizes = sorted(icon['sizes'] for icon in parsed['icons'])
+            expect(sizes == ['192x192', '512x512'] and parsed['display'] == 'fullscreen',
+                   'the manifest says %s' % parsed)
+            # Loaded again, the worker answers; the server's /api/ still goes to the server.
+            game.open(base)
+            game.tab.wait_for('!!navigator.serviceWorker.controller', 'the worker to serve')
+            expect(fetch_status(game.tab, 'api/scores') == 200, 'no /api/ with the server up')
+        # The server is gone: the page loads and plays from the offline copy alone.
+        game.open(base)
+        game.tab.wait_for('!!navigator.serviceWorker.controller', 'the worker to serve')
+        start_and_kill(game)
+        expect(fetch_status(game.tab, 'api/scores') == 'failed', '/api/ came from the cache')
+        for icon, size in (('icon-192.png', 192), ('icon-512.png', 512)):
+            shape = game.tab.evaluate(
+                "fetch(%r).then(r => r.blob()).then(createImageBitmap)"
+                ".then(b => [b.width, b.height])" % icon, promise=True)
+            expect(shape == [size, size], '%s is %s' % (icon, shape))
+
+
 CASES = {
     'TitleOnTheCanvas': title_on_the_canvas,
     'FullScreenIsThePages': full_screen_is_the_pages,
@@ -850,6 +892,7 @@ CASES = {
     'PauseWhenTheTabIsHidden': pause_when_the_tab_is_hidden,
     'PageControlsReachNothing': page_controls_reach_nothing,
     'TwoTabsKeepTheBetterRecord': two_tabs_keep_the_better_record,
+    'PlaysOfflineAfterAFirstVisit': plays_offline_after_a_first_visit,
 }
 
 
