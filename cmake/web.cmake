@@ -89,7 +89,7 @@ add_custom_target(page_files ALL
 
 zap_layer_program(web SOURCES web/web_main.cpp)
 set(ZAP_EXPORTS
-  _main,_zap_present_frame,_zap_flush_recording,_zap_toggle_pause,_zap_redraw_overlay,_zap_type_text,_zap_press_key,_malloc,_free)
+  _main,_zap_present_frame,_zap_flush_recording,_zap_toggle_pause,_zap_redraw_overlay,_zap_type_text,_zap_press_key,_zap_pad,_zap_pad_gone,_malloc,_free)
 target_link_options(zaphive_web PRIVATE
   # The game's busy waits yield to the browser in the host's poll.
   -sASYNCIFY -sASYNCIFY_IMPORTS=zap_sleep -sASYNCIFY_STACK_SIZE=65536
@@ -99,10 +99,12 @@ target_link_options(zaphive_web PRIVATE
   # (SHELL: keeps CMake from merging the two --pre-js as repeated options)
   "SHELL:--pre-js ${CMAKE_BINARY_DIR}/generated/page.js"
   "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/web/controls.js"
-  "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/web/offline.js")
+  "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/web/offline.js"
+  "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/web/gamepad.js")
 set_property(TARGET zaphive_web APPEND PROPERTY LINK_DEPENDS
   ${CMAKE_SOURCE_DIR}/hosts/web/browser.js ${CMAKE_BINARY_DIR}/generated/page.js
-  ${CMAKE_SOURCE_DIR}/web/controls.js ${CMAKE_SOURCE_DIR}/web/offline.js)
+  ${CMAKE_SOURCE_DIR}/web/controls.js ${CMAKE_SOURCE_DIR}/web/offline.js
+  ${CMAKE_SOURCE_DIR}/web/gamepad.js)
 set_target_properties(zaphive_web PROPERTIES OUTPUT_NAME zaphive SUFFIX .js
   RUNTIME_OUTPUT_DIRECTORY ${PAGE_DIR})
 add_dependencies(zaphive_web page_files)

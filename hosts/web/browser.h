@@ -62,4 +62,8 @@ void zap_redraw_overlay(void);
 // for Enter, 8 for Backspace).
 void zap_type_text(const char* utf8);
 void zap_press_key(int character);
+// The gamepad as the page read it at an animation frame (buttons: 1 A, 2 B, 4 Start), and the
+// last one gone.
+void zap_pad(int stick_x, int stick_y, int dpad_x, int dpad_y, int buttons, int trigger);
+void zap_pad_gone(void);
 }

@@ -132,6 +132,11 @@ void PageInput::Add(const HostEvent& event) {
   zap_wake();
 }
 
+void PageInput::AddPad(PadButton button, bool down) {
+  queue_.Add(PlacedInput::Pad(button, down));
+  zap_wake();
+}
+
 void PageInput::ButtonAt(int button, bool down, double client_x, double client_y) {
   held_[button] = down;
   AddAt(HostEvent::Button(button, down), client_x, client_y);

@@ -39,6 +39,8 @@ class PageInput {
   // Called by the handlers.
   void AddAt(const HostEvent& event, double client_x, double client_y);
   void Add(const HostEvent& event);
+  // A gamepad's button: the game's side makes of it what the program is waiting for.
+  void AddPad(PadButton button, bool down);
   void ButtonAt(int button, bool down, double client_x, double client_y);
   void PlayerActed();
   void ReleaseHeldButtons();

@@ -128,6 +128,24 @@ EMSCRIPTEN_KEEPALIVE void zap_type_text(const char* utf8) {
   Page().input.TypeText(utf8 != nullptr ? utf8 : "");
 }
 
+EMSCRIPTEN_KEEPALIVE void zap_pad(int stick_x, int stick_y, int dpad_x, int dpad_y, int buttons,
+                                  int trigger) {
+  RawPad pad;
+  pad.stick_x = stick_x;
+  pad.stick_y = stick_y;
+  pad.dpad_x = dpad_x;
+  pad.dpad_y = dpad_y;
+  pad.a = (buttons & 1) != 0;
+  pad.b = (buttons & 2) != 0;
+  pad.start = (buttons & 4) != 0;
+  pad.trigger = trigger;
+  Page().pad.Take(pad, emscripten_get_now());
+}
+
+EMSCRIPTEN_KEEPALIVE void zap_pad_gone(void) {
+  Page().pad.LetEverythingGo();
+}
+
 EMSCRIPTEN_KEEPALIVE void zap_press_key(int character) {
   Page().input.PressKey(Keystroke{static_cast<uint8_t>(character), 0});
 }

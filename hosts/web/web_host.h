@@ -13,15 +13,17 @@
 #include "hosts/shared/local_clock.h"
 #include "hosts/web/canvas_view.h"
 #include "hosts/web/page_input.h"
+#include "hosts/web/page_pad.h"
 #include "hosts/web/page_pause.h"
 #include "hosts/web/web_speaker.h"
 #include "pc/host.h"
 #include "pc/tones.h"
 
-// What the page gives a host: the canvas, the input, the speaker and the pause.
+// What the page gives a host: the canvas, the input (a gamepad's too), the speaker and the pause.
 struct PageParts {
   CanvasView view;
   PageInput input;
+  PagePad pad{input};
   WebSpeaker speaker;
   PagePause pause;
 };

@@ -876,6 +876,120 @@ def plays_offline_after_a_first_visit(case):
             expect(shape == [size, size], '%s is %s' % (icon, shape))
 
 
+# A gamepad the page finds through a scripted navigator.getGamepads, in the standard mapping; the
+# page is told of it by the event a real pad brings.
+SCRIPTED_PAD = """(() => {
+  window.zapTestPad = {id: 'scripted pad', index: 0, connected: true, mapping: 'standard',
+    timestamp: 0, axes: [0, 0, 0, 0],
+    buttons: Array.from({length: 17}, () => ({pressed: false, touched: false, value: 0}))};
+  window.zapPadReads = 0;
+  navigator.getGamepads = () => { ++window.zapPadReads; return [window.zapTestPad, null]; };
+  window.zapPlugPad = () => {
+    const e = new Event('gamepadconnected');
+    e.gamepad = window.zapTestPad;
+    window.dispatchEvent(e);
+  };
+})();"""
+PAD_A, PAD_B, PAD_START, PAD_RIGHT_TRIGGER = 0, 1, 9, 7
+
+
+def unzigzag(v):
+    return (v >> 1) ^ -(v & 1)
+
+
+def aimed_at(game):
+    """Where the game's pointer was last placed, in driver units, and every event so far."""
+    x = y = 0
+    placed = False
+    events = [e for _, record in read_recording(recording_of(game)) for e in record]
+    for name, details in events:
+        if name == 'pointer':
+            x, y, placed = x + unzigzag(details[0]), y + unzigzag(details[1]), True
+    return ((x, y) if placed else None), events
+
+
+def set_stick(game, x, y):
+    game.tab.evaluate('window.zapTestPad.axes[0] = %f, window.zapTestPad.axes[1] = %f' % (x, y))
+
+
+def steer_pad_to(game, px, py):
+    """Pushes the stick until the game's pointer is at screen pixel (px, py), give or take a
+    pixel, slower the nearer it gets; then lets go."""
+    target = (2 * px + 1, py)
+
+    def there():
+        place, _ = aimed_at(game)
+        if place is None:
+            set_stick(game, 0.3, 0.3)
+            return False
+        dx, dy = target[0] - place[0], target[1] - place[1]
+        if abs(dx) <= 2 and abs(dy) <= 1:
+            return True
+        distance = (dx * dx + dy * dy) ** 0.5
+        # The deflection that would cross the distance in about half a second.
+        speed = min(1.0, distance / 640 / 0.5)
+        deflection = 0.22 + 0.78 * speed ** 0.5
+        set_stick(game, deflection * dx / distance, deflection * dy / distance)
+        return False
+    try:
+        devtools.wait_until(there, 'the stick to aim at %d,%d' % (px, py), interval=0.02)
+    finally:
+        set_stick(game, 0, 0)
+
+
+def press_pad(game, button, shows):
+    """Holds the button until the game took what it made of it (shows(events) holds), then lets
+    it go."""
+    hold = 'window.zapTestPad.buttons[%d] = {pressed: %s, touched: %s, value: %d}'
+    game.tab.evaluate(hold % (button, 'true', 'true', 1))
+    try:
+        devtools.wait_until(lambda: shows(aimed_at(game)[1]), 'pad button %d to be taken' % button)
+    finally:
+        game.tab.evaluate(hold % (button, 'false', 'false', 0))
+
+
+def count(events, name):
+    return sum(1 for e in events if e[0] == name)
+
+
+def virtual_gamepad_aims_and_shoots(case):
+    with devtools.serve(case.page_copy()) as base, devtools.Browser() as browser:
+        game = GamePage(browser, case.helpers)
+        game.tab.on_new_document(SCRIPTED_PAD)
+        game.open(base)
+        game.await_text('Shoot Bees with Mouse')
+        await_asked(game, ASKED_KEY_DOWN, 'the title')
+        expect(game.tab.evaluate('window.zapPadReads') == 0, 'the page read a pad it was not given')
+        game.tab.evaluate('window.zapPlugPad()')
+        # On the title: aim where the first wave's last bee lands and fire (the press waits for
+        # the first turn); A answers the title as a key going down, leaving nothing typed.
+        steer_pad_to(game, *FIRST_KILL)
+        downs = count(aimed_at(game)[1], 'left down')
+        press_pad(game, PAD_RIGHT_TRIGGER, lambda e: count(e, 'left down') > downs)
+        press_pad(game, PAD_A, lambda e: count(e, 'key down') > 0)
+        expect(count(aimed_at(game)[1], 'key') == 0, 'A typed a key at the title')
+        game.await_rows(lambda r: r[24].startswith(KILL_ROW), 'the kill count')
+        # At the man, and the game ends; A types Y, Start is Enter, B ends the program.
+        steer_pad_to(game, *THE_MAN)
+        downs = count(aimed_at(game)[1], 'left down')
+        press_pad(game, PAD_RIGHT_TRIGGER, lambda e: count(e, 'left down') > downs)
+        game.await_text('YOU BEAT IT! Enter your name as HIGHEST')
+        await_asked(game, ASKED_KEYSTROKE, 'the name')
+        press_pad(game, PAD_A, lambda e: ('key', (ord('Y'), 0)) in e)
+        press_pad(game, PAD_START, lambda e: ('key', (13, 0)) in e)
+        game.await_text('Want to try again, push {Y}')
+        expect(game.stored_record() == record_bytes('Y', 1), 'stored %r' % game.stored_record())
+
+        def ended():
+            if game.tab.evaluate('window.zaphive.ended'):
+                return True
+            await_asked(game, ASKED_KEYSTROKE, 'the question')
+            press_pad(game, PAD_B, lambda e: ('key', (ord('N'), 0)) in e)
+            return False
+        devtools.wait_until(ended, 'B to end the program', interval=0.2)
+        expect(game.exit_status() == 0, 'the program ended with %s' % game.exit_status())
+
+
 CASES = {
     'TitleOnTheCanvas': title_on_the_canvas,
     'FullScreenIsThePages': full_screen_is_the_pages,
@@ -893,6 +1007,7 @@ CASES = {
     'PageControlsReachNothing': page_controls_reach_nothing,
     'TwoTabsKeepTheBetterRecord': two_tabs_keep_the_better_record,
     'PlaysOfflineAfterAFirstVisit': plays_offline_after_a_first_visit,
+    'VirtualGamepadAimsAndShoots': virtual_gamepad_aims_and_shoots,
 }
 
 
