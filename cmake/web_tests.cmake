@@ -2,11 +2,11 @@
 # web/page of the build tree, served on 127.0.0.1 and driven in headless Chromium by
 # tests/web/web_test.py, which checks it against the simulated host's screens (web_screens) and
 # the desktop program's replays of its recordings.
-# The page's host in the parts that need no browser, tested natively: its keys.
-add_library(zap_web_keys STATIC hosts/web/dom_keys.cpp)
-zap_header_root(zap_web_keys hosts/web)
-target_link_libraries(zap_web_keys PUBLIC zap_web_keys_headers zap_host_shared)
-zap_test_program(web_host hosts/web LIBS zap_web_keys)
+# The page's host in the parts that need no browser, tested natively: its keys and its pause.
+add_library(zap_web_pure STATIC hosts/web/dom_keys.cpp hosts/web/pause_rules.cpp)
+zap_header_root(zap_web_pure hosts/web)
+target_link_libraries(zap_web_pure PUBLIC zap_web_pure_headers zap_host_shared)
+zap_test_program(web_host hosts/web LIBS zap_web_pure)
 
 option(ZAPHIVE_WEB_TESTS "Build the web page and run the browser tests" ON)
 if(NOT ZAPHIVE_WEB_TESTS)

@@ -39,33 +39,33 @@ void PagePause::Listen() {
 }
 
 void PagePause::PlayerToggle() {
-  Set(!Paused(), false);
+  if (ended_) return;
+  const bool was = Paused();
+  rules_.PlayerToggle();
+  Changed(was);
 }
 
 void PagePause::TabHidden(bool hidden) {
-  hidden_ = hidden;
-  // A tab shown again has the focus back with it, whether or not the window says so.
-  if (!hidden) blurred_ = false;
-  if (hidden) {
-    Set(by_player_, true);
-  } else if (by_page_) {
-    Set(by_player_, false);
-  }
+  if (ended_) return;
+  const bool was = Paused();
+  rules_.TabHidden(hidden);
+  Changed(was);
 }
 
 void PagePause::FocusLost(bool lost) {
-  blurred_ = lost;
-  if (lost) {
-    Set(by_player_, true);
-  } else if (by_page_ && !hidden_) {
-    Set(by_player_, false);
-  }
+  if (ended_) return;
+  const bool was = Paused();
+  rules_.FocusLost(lost);
+  Changed(was);
 }
 
-void PagePause::Set(bool by_player, bool by_page) {
-  const bool was = Paused();
-  by_player_ = by_player;
-  by_page_ = by_page;
+void PagePause::End() {
+  // Paused either way, the player's toggle resumes.
+  if (Paused()) PlayerToggle();
+  ended_ = true;
+}
+
+void PagePause::Changed(bool was) {
   if (Paused() == was) return;
   zap_page_paused(Paused() ? 1 : 0);
   Redraw();

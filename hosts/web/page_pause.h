@@ -4,11 +4,13 @@
 // out its polls (its clock and tone timer stand still) and the picture is dimmed under PAUSED.
 #pragma once
 
+#include "hosts/web/pause_rules.h"
+
 class PagePause {
  public:
   // Starts listening to the tab's visibility and the window's focus.
   void Listen();
-  bool Paused() const { return by_player_ || by_page_; }
+  bool Paused() const { return rules_.Paused(); }
 
   // The Pause key or the button: paused either way, they resume.
   void PlayerToggle();
@@ -17,10 +19,13 @@ class PagePause {
   void FocusLost(bool lost);
   // Draws the overlay again for the canvas's place now (the page was resized).
   void Redraw() const;
+  // The program ended: nothing pauses any more, and nothing lies over its last screen.
+  void End();
 
  private:
-  void Set(bool by_player, bool by_page);
+  // After the rules took an event: the page is told and the host woken when the pause changed.
+  void Changed(bool was);
 
-  bool by_player_ = false, by_page_ = false;
-  bool hidden_ = false, blurred_ = false;
+  PauseRules rules_;
+  bool ended_ = false;
 };

@@ -63,6 +63,7 @@ int Replay(const std::function<int(Host&)>& program, const std::string& path,
   if (!problem.empty()) return Refuse(name + ": " + problem);
   WebReplayHost host(Page(), recording);
   const int status = RunProgramOn(program, host);
+  Page().pause.End();
   const std::string end = ReplayEnd(host, name);
   if (!end.empty()) std::fprintf(stderr, "zaphive: %s\n", end.c_str());
   Page().view.Present(CurrentScreen());
@@ -78,6 +79,7 @@ int Play(const std::function<int(Host&)>& program) {
   const int status = RunProgramOn(program, host);
   // Every end, the player's or a fatal error's, leaves the recording whole.
   Writer().Close();
+  Page().pause.End();
   Page().view.Present(CurrentScreen());
   const std::string end = status == kExitNormal
                               ? "The game has ended: reload the page to play again."

@@ -16,6 +16,17 @@ namespace {
 // A pause ends by the page's wake; the timer only keeps the sleep within a timer's range.
 constexpr double kPausedSleepMs = 1e6;
 
+// Paused: sleeps until the page resumes, the speaker stopped and the screen shown as it is.
+// Returns the milliseconds it slept, which the host takes out of its clock.
+double SitOutPause(PageParts& page) {
+  const double start = emscripten_get_now();
+  page.speaker.Pause(true);
+  page.view.Offer(CurrentScreen());
+  while (page.pause.Paused()) zap_sleep(kPausedSleepMs);
+  page.speaker.Pause(false);
+  return emscripten_get_now() - start;
+}
+
 }  // namespace
 
 WebHost::WebHost(PageParts& page, RecordingWriter* recorder)
@@ -34,20 +45,13 @@ double WebHost::MillisToNextChange() const {
   return std::max(ms, 0.0);
 }
 
-void WebHost::SitOutPause() {
-  const double start = emscripten_get_now();
-  page_.speaker.Pause(true);
-  page_.view.Offer(CurrentScreen());
-  while (page_.pause.Paused()) zap_sleep(kPausedSleepMs);
-  page_.speaker.Pause(false);
-  paused_nanos_ += static_cast<int64_t>((emscripten_get_now() - start) * 1e6);
-}
-
 void WebHost::Poll() {
   commands_ = Tones().TakeCommands();
   page_.speaker.SendCommands(commands_);
   page_.input.ShowAsked(LastInputAsked());
-  if (page_.pause.Paused()) SitOutPause();
+  // The time paused is taken out of the clock, so the game goes on in the step it stopped in
+  // and the recording holds nothing of the pause.
+  if (page_.pause.Paused()) paused_nanos_ += static_cast<int64_t>(SitOutPause(page_) * 1e6);
   // Input still waiting from a burst is served at once.
   if (polls_before_rest_ > 0) {
     --polls_before_rest_;
@@ -77,11 +81,15 @@ WebReplayHost::WebReplayHost(PageParts& page, const Recording& recording)
       started_ms_(emscripten_get_now()) {}
 
 void WebReplayHost::BeforeClockMoves(int64_t new_index) {
-  // The recorded clock sets the pace: wait for the moment the step began when it was played.
-  const double due =
-      started_ms_ + static_cast<double>(ClockIndexStart(new_index) - start_nanos_) / 1e6;
+  // The recorded clock sets the pace: wait for the moment the step began when it was played,
+  // later by the time the replay was paused.
   page_.view.Offer(CurrentScreen());
-  for (double now = emscripten_get_now(); now < due; now = emscripten_get_now()) {
+  for (;;) {
+    if (page_.pause.Paused()) started_ms_ += SitOutPause(page_);
+    const double due =
+        started_ms_ + static_cast<double>(ClockIndexStart(new_index) - start_nanos_) / 1e6;
+    const double now = emscripten_get_now();
+    if (now >= due) return;
     zap_sleep(due - now);
   }
 }

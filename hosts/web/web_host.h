@@ -51,9 +51,6 @@ class WebHost final : public Host {
   double MillisToNextChange() const;
   // The local time with the time paused taken out.
   int64_t Now() const { return clock_.Nanos() - paused_nanos_; }
-  // Paused: sleeps until the page resumes, the speaker stopped; the time it slept is taken out
-  // of the clock, so the game goes on in the step it stopped in and records nothing of it.
-  void SitOutPause();
 
   PageParts& page_;
   RecordingWriter* recorder_;

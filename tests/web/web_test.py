@@ -990,6 +990,34 @@ def virtual_gamepad_aims_and_shoots(case):
         expect(game.exit_status() == 0, 'the program ended with %s' % game.exit_status())
 
 
+def a_replay_pauses(case):
+    with devtools.serve(case.page_copy()) as base, devtools.Browser() as browser:
+        game = GamePage(browser, case.helpers)
+        game.open(base)
+        live_screen = play_a_game_in_the_browser(game, 'Paused')
+        _, recording = game.saved_recording()
+    served = case.page_copy(extra=[('game.zaprec', recording)])
+    with devtools.serve(served) as base, devtools.Browser() as browser:
+        game = GamePage(browser, case.helpers)
+        game.open(base + '?replay=game.zaprec')
+        game.await_rows(lambda r: r[24].startswith(KILL_ROW), 'the replayed kill')
+        press_pause_key(game.tab)
+        game.tab.wait_for('window.zaphive.paused', 'the Pause key to pause the replay')
+        screen = game.screen()
+        deadline = time.monotonic() + 2
+        while time.monotonic() < deadline:
+            expect(game.screen() == screen, 'the replay went on while paused')
+            time.sleep(0.2)
+        press_pause_key(game.tab)
+        status = game.tab.wait_for('window.zaphive.ended && [window.zaphive.exitStatus]',
+                                   'the replay to end')[0]
+        expect(status == 0, 'the replay ended with %s' % status)
+        shown = game.screen()
+        expect(shown == live_screen, 'the last screens differ: ' + shown.difference(live_screen))
+        expect(game.file_bytes('/replay/BEEHIGH.SCR') == record_bytes('Paused', 1),
+               'the replay recorded %r' % game.file_bytes('/replay/BEEHIGH.SCR'))
+
+
 CASES = {
     'TitleOnTheCanvas': title_on_the_canvas,
     'FullScreenIsThePages': full_screen_is_the_pages,
@@ -1008,6 +1036,7 @@ CASES = {
     'TwoTabsKeepTheBetterRecord': two_tabs_keep_the_better_record,
     'PlaysOfflineAfterAFirstVisit': plays_offline_after_a_first_visit,
     'VirtualGamepadAimsAndShoots': virtual_gamepad_aims_and_shoots,
+    'AReplayPauses': a_replay_pauses,
 }
 
 
