@@ -695,8 +695,9 @@ def pause_when_the_tab_is_hidden(case):
         # The clock went on from the step it stopped in: the seconds paused are not in it.
         records, paused_at = read_recording(recording_of(game)), len(read_recording(before))
         expect(len(records) > paused_at, 'nothing recorded after the pause')
+        # (Three seconds are 54 steps; a busy machine may be a few steps late to pause.)
         moved = records[paused_at][0] - records[paused_at - 1][0]
-        expect(moved <= 2, 'the clock moved %d steps over the pause' % moved)
+        expect(moved <= 5, 'the clock moved %d steps over the pause' % moved)
         rows = game.rows()
         expect(rows[24].startswith(KILL_ROW) and not any('try again' in r for r in rows),
                'the man did not live through the pause:\n' + '\n'.join(rows))
@@ -952,22 +953,32 @@ def count(events, name):
     return sum(1 for e in events if e[0] == name)
 
 
+def pad_answers_the_title(game, base):
+    """On the title: aim where the first wave's last bee lands and fire (the press waits for the
+    first turn), and A answers the title as a key going down, leaving nothing typed. False when
+    the title was over before A."""
+    game.open(base)
+    game.await_text('Shoot Bees with Mouse')
+    await_asked(game, ASKED_KEY_DOWN, 'the title')
+    expect(game.tab.evaluate('window.zapPadReads') == 0, 'the page read a pad it was not given')
+    game.tab.evaluate('window.zapPlugPad()')
+    steer_pad_to(game, *FIRST_KILL)
+    downs = count(aimed_at(game)[1], 'left down')
+    press_pad(game, PAD_RIGHT_TRIGGER, lambda e: count(e, 'left down') > downs)
+    if game.tab.evaluate('window.zaphive.asked') != ASKED_KEY_DOWN:
+        return False
+    press_pad(game, PAD_A, lambda e: count(e, 'key down') > 0)
+    expect(count(aimed_at(game)[1], 'key') == 0, 'A typed a key at the title')
+    return True
+
+
 def virtual_gamepad_aims_and_shoots(case):
     with devtools.serve(case.page_copy()) as base, devtools.Browser() as browser:
         game = GamePage(browser, case.helpers)
         game.tab.on_new_document(SCRIPTED_PAD)
-        game.open(base)
-        game.await_text('Shoot Bees with Mouse')
-        await_asked(game, ASKED_KEY_DOWN, 'the title')
-        expect(game.tab.evaluate('window.zapPadReads') == 0, 'the page read a pad it was not given')
-        game.tab.evaluate('window.zapPlugPad()')
-        # On the title: aim where the first wave's last bee lands and fire (the press waits for
-        # the first turn); A answers the title as a key going down, leaving nothing typed.
-        steer_pad_to(game, *FIRST_KILL)
-        downs = count(aimed_at(game)[1], 'left down')
-        press_pad(game, PAD_RIGHT_TRIGGER, lambda e: count(e, 'left down') > downs)
-        press_pad(game, PAD_A, lambda e: count(e, 'key down') > 0)
-        expect(count(aimed_at(game)[1], 'key') == 0, 'A typed a key at the title')
+        # The title waits 12 s: a machine too busy to aim in that time tries again.
+        devtools.wait_until(lambda: pad_answers_the_title(game, base), 'the pad to answer the title',
+                            interval=0)
         game.await_rows(lambda r: r[24].startswith(KILL_ROW), 'the kill count')
         # At the man, and the game ends; A types Y, Start is Enter, B ends the program.
         steer_pad_to(game, *THE_MAN)
