@@ -64,11 +64,14 @@ std::string ReadLine(std::string_view whole, SettingsLine* line, SettingsFile* f
   const std::string key(Trimmed(text.substr(0, equals)));
   std::string_view value = text.substr(equals + 1);
   value = Trimmed(value.substr(0, StopOrComment(value, "")));
-  const std::string takes = WhatItTakes(key);
-  if (!takes.empty()) line->key = key;
+  const std::vector<std::string>& keys = SettingKeys();
+  const bool known = std::find(keys.begin(), keys.end(), key) != keys.end();
+  if (known) line->key = key;
   if (whole.size() >= kLongestLine) return "the line is too long";
-  if (takes.empty()) return "'" + key + "' is not a setting";
-  if (!ReadSetting(key, std::string(value), &file->settings)) return "'" + key + "' takes " + takes;
+  if (!known) return "'" + key + "' is not a setting";
+  if (!ReadSetting(key, std::string(value), &file->settings)) {
+    return "'" + key + "' takes " + WhatItTakes(key);
+  }
   return "";
 }
 
