@@ -113,13 +113,15 @@ TEST(WrittenFiles, WhatMayNotBeWrittenIsRefusedBeforeTheStartAndStaysAsItWas) {
   }
 }
 
-// The program run as nobody, when the tests run as root; as the user running them otherwise.
-std::vector<std::string> AsNobody(const std::vector<std::string>& arguments) {
-  std::vector<std::string> argv;
-  if (geteuid() == 0) {
-    argv = {"/usr/bin/setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups"};
-  }
-  argv.push_back(kZaphive);
+// The program, a copy of it in `folder`, run as nobody: the build's own folder may be one
+// nobody cannot reach (a root's home).
+std::vector<std::string> AsNobody(const std::string& folder,
+                                  const std::vector<std::string>& arguments) {
+  const std::string copy = folder + "/zaphive";
+  if (!fs::exists(copy)) fs::copy_file(kZaphive, copy);
+  chmod(copy.c_str(), 0755);
+  std::vector<std::string> argv = {"/usr/bin/setpriv", "--reuid=nobody", "--regid=nogroup",
+                                   "--clear-groups", copy};
   argv.insert(argv.end(), arguments.begin(), arguments.end());
   return argv;
 }
@@ -153,7 +155,7 @@ TEST(WrittenFiles, AnotherUsersFileInAFolderAnyoneMayWriteIsRefusedAndStaysTheir
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.arguments.back());
-    Program zaphive(nullptr, AsNobody(c.arguments), folder.dir.Path(),
+    Program zaphive(nullptr, AsNobody(folder.dir.Path(), c.arguments), folder.dir.Path(),
                     {"DISPLAY=", "WAYLAND_DISPLAY=", "XDG_CONFIG_HOME=" + folder.In("none")});
     EXPECT_EQ(zaphive.WaitExit(Seconds{30}), c.status);
     EXPECT_EQ(zaphive.Errors(), c.errors);
