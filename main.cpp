@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "game/flow/game.h"
+#include "hosts/files/output_claim.h"
 #include "hosts/files/output_file.h"
 #include "hosts/replay/run_replay.h"
 #include "hosts/sdl/sdl_host.h"
@@ -16,12 +17,14 @@
 
 namespace {
 
-// The files the extras would write are looked at before anything starts, so a refusal changes
-// nothing: kExitWriteFailed with one line, or 0.
-int RefuseOutputs(const CommandLine& line) {
+// The files the extras would write are looked at and claimed for the whole run before anything
+// starts, so a refusal changes nothing: kExitWriteFailed with one line, or 0.
+int RefuseOutputs(const CommandLine& line, OutputClaim (&claims)[2]) {
+  int next = 0;
   for (const std::string* path : {&line.options.record, &line.final_screen}) {
     if (path->empty()) continue;
-    const std::string refusal = RefusedOutput(*path, line.options.replay);
+    std::string refusal = RefusedOutput(*path, line.options.replay);
+    if (refusal.empty()) refusal = claims[next++].Take(*path);
     if (refusal.empty()) continue;
     std::fprintf(stderr, "zaphive: cannot write %s: %s\n", path->c_str(), refusal.c_str());
     return kExitWriteFailed;
@@ -66,7 +69,8 @@ int main(int argc, char** argv) {
   std::signal(SIGPIPE, SIG_IGN);
   CommandLine line = ParseCommandLine({argv + 1, argv + argc});
   if (line.action != CommandLine::Action::Play) return AnswerCommandLine(line);
-  if (const int refused = RefuseOutputs(line); refused != 0) return refused;
+  OutputClaim claims[2];
+  if (const int refused = RefuseOutputs(line, claims); refused != 0) return refused;
   std::string scratch;
   if (!line.options.installed_pictures.empty()) {
     AnchorPaths(&line);

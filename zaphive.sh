@@ -10,7 +10,7 @@ set -euo pipefail
 cd "$(dirname "$0")"
 
 build_packages=(cmake ninja-build g++ pkg-config libsdl2-dev libpng-dev libfreetype-dev fonts-pc
-  libinih-dev libwayland-dev)
+  libwayland-dev)
 # weston and libdecor's plugin: the window tests' Wayland session and its title bar.
 test_packages=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool x11-apps imagemagick
   desktop-file-utils appstream groff man-db dpkg-dev clang-16 libfuzzer-16-dev weston

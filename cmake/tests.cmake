@@ -100,7 +100,7 @@ include(cmake/web_tests.cmake)
 
 file(GLOB BENCH_SOURCES CONFIGURE_DEPENDS bench/*.cpp)
 add_executable(zaphive_bench ${BENCH_SOURCES})
-target_link_libraries(zaphive_bench PRIVATE zap_game zap_simhost zap_sdlhost zap_test_support
+target_link_libraries(zaphive_bench PRIVATE zap_game zap_simhost zap_sdlhost zap_program zap_test_support
   benchmark::benchmark benchmark::benchmark_main)
 # The measuring script's floor program and its present counter; its X client is the X probe.
 add_executable(zaphive_floor bench/floor/zaphive_floor.cpp)

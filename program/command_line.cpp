@@ -82,7 +82,9 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
       }
       line.given.volume = true;
     } else if (a == "--record" || a == "--replay" || a == "--final-screen") {
-      if (i + 1 == arguments.size()) return fail("option '" + a + "' needs a file");
+      if (i + 1 == arguments.size() || arguments[i + 1].empty()) {
+        return fail("option '" + a + "' needs a file");
+      }
       std::string& file = a == "--record"   ? line.options.record
                           : a == "--replay" ? line.options.replay
                                             : line.final_screen;

@@ -1,11 +1,13 @@
-// Writing the settings back: the player's own lines stay, the file is replaced whole or not at
-// all.
-#include <cstdint>
+// Writing the settings back: the file is read again, only the lines of what the player changed
+// are touched, and it is replaced whole or not at all.
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
+#include <utility>
 
 #include "hosts/files/output_file.h"
 #include "program/settings.h"
+#include "program/shown_text.h"
 
 namespace fs = std::filesystem;
 
@@ -28,69 +30,97 @@ std::string Comment(const std::string& key) {
   return "";
 }
 
-std::vector<std::string> NewFileLines(const Settings& now) {
-  std::vector<std::string> lines = {
-      "# ZAPHIVE's settings, kept between games. Lines that start with # are comments.",
-      "# An option on the command line wins over this file for that run."};
+std::string NewFileText(const Settings& now) {
+  std::string text =
+      "# ZAPHIVE's settings, kept between games. Lines that start with # are comments.\n"
+      "# An option on the command line wins over this file for that run.\n";
   for (const std::string& key : SettingKeys()) {
-    lines.push_back("");
-    lines.push_back(Comment(key));
-    lines.push_back(key + " = " + SettingText(now, key));
+    text.append("\n").append(Comment(key)).append("\n");
+    text.append(key).append(" = ").append(SettingText(now, key)).append("\n");
   }
-  return lines;
+  return text;
 }
 
-// The file's lines with the changed settings set: false when nothing changed.
-bool ChangedLines(const SettingsFile& file, const Settings& now, std::vector<std::string>* out) {
-  *out = file.lines;
-  bool changed = false;
+std::vector<std::string> ChangedKeys(const Settings& read, const Settings& now) {
+  std::vector<std::string> changed;
   for (const std::string& key : SettingKeys()) {
-    const std::string value = SettingText(now, key);
-    if (value == SettingText(file.settings, key)) continue;
-    changed = true;
-    size_t last = out->size();
-    for (size_t i = 0; i < file.keys.size(); ++i) {
-      if (file.keys[i] == key) last = i;
-    }
-    if (last < out->size()) {
-      (*out)[last] = key + " = " + value;
-    } else {
-      out->push_back(Comment(key));
-      out->push_back(key + " = " + value);
-    }
+    if (SettingText(read, key) != SettingText(now, key)) changed.push_back(key);
   }
   return changed;
 }
 
-}  // namespace
+// The line that sets `key` last, or lines.size().
+size_t LastLineOf(const SettingsFile& file, const std::string& key) {
+  size_t last = file.lines.size();
+  for (size_t i = 0; i < file.lines.size(); ++i) {
+    if (file.lines[i].key == key) last = i;
+  }
+  return last;
+}
 
-std::string KeepSettings(const SettingsFile& file, const Settings& now) {
-  if (file.path.empty()) return "there is no home folder to keep them in";
-  // What could not be read is not ours to overwrite; reading it said so already.
-  if (file.exists && !file.readable) return "";
-  std::vector<std::string> lines;
-  if (!file.exists) {
-    lines = NewFileLines(now);
-  } else if (!ChangedLines(file, now, &lines)) {
-    return "";
-  }
-  std::vector<uint8_t> text;
-  for (const std::string& line : lines) {
-    text.insert(text.end(), line.begin(), line.end());
-    text.push_back('\n');
-  }
+// Replaces through a temporary file beside the file a link leads to, making its folder first.
+std::string WriteWhole(const std::string& path, const std::string& text) {
   // A link to the file (a folder of dotfiles) stays a link: the file it names is replaced.
   std::error_code error;
-  fs::path target = file.path;
+  fs::path target = path;
   if (fs::is_symlink(fs::symlink_status(target, error))) {
     target = fs::weakly_canonical(target, error);
-    if (error) return "cannot follow the link " + file.path + ": " + error.message();
+    if (error) return "cannot follow the link " + path + ": " + error.message();
   }
   fs::create_directories(target.parent_path(), error);
   if (error) return "cannot make " + target.parent_path().string() + ": " + error.message();
-  // Through a temporary file beside it that keeps its permissions: a failure leaves it as it was.
-  if (const std::string cause = ReplaceFileContents(target, text); !cause.empty()) {
-    return "cannot write " + file.path + ": " + cause;
+  if (const std::string cause = ReplaceFileContents(target, {text.begin(), text.end()});
+      !cause.empty()) {
+    return "cannot write " + path + ": " + cause;
   }
   return "";
+}
+
+}  // namespace
+
+std::string WithSettings(const SettingsFile& file, const std::vector<std::string>& keys,
+                         const Settings& now) {
+  std::string text = file.text;
+  // New lines end as the file's first line does.
+  const size_t first_end = text.find('\n');
+  const std::string ending =
+      first_end != std::string::npos && first_end > 0 && text[first_end - 1] == '\r' ? "\r\n"
+                                                                                     : "\n";
+  std::string added;
+  // From the last line up, so that the places of the lines above stay as they were read.
+  std::vector<std::pair<size_t, std::string>> replaced;
+  for (const std::string& key : keys) {
+    const std::string line = key + " = " + SettingText(now, key);
+    const size_t last = LastLineOf(file, key);
+    if (last < file.lines.size()) {
+      replaced.emplace_back(last, line);
+    } else {
+      added += Comment(key) + ending + line + ending;
+    }
+  }
+  std::sort(replaced.rbegin(), replaced.rend());
+  for (const auto& [index, line] : replaced) {
+    const SettingsLine& where = file.lines[index];
+    text.replace(where.begin, where.end - where.begin, line);
+  }
+  if (!added.empty() && !text.empty() && text.back() != '\n') text += ending;
+  return text + added;
+}
+
+std::string KeepSettings(const SettingsFile& read, const Settings& now) {
+  if (read.path.empty()) return "there is no home folder to keep them in";
+  // What could not be read is not ours to overwrite; reading it said so already.
+  if (read.exists && !read.readable) return "";
+  const std::vector<std::string> changed = ChangedKeys(read.settings, now);
+  if (read.exists && changed.empty()) return "";
+  // Read again: what an editor or another game wrote meanwhile stays, but for the lines changed.
+  std::vector<std::string> ignored;
+  const SettingsFile current = ReadSettings(read.path, &ignored);
+  if (!current.exists) return WriteWhole(read.path, NewFileText(now));
+  if (!current.readable) {
+    return ShownText(read.path) + " cannot be read again (" + current.refusal +
+           "), and it is left as it is";
+  }
+  const std::string text = WithSettings(current, changed, now);
+  return text == current.text ? "" : WriteWhole(read.path, text);
 }

@@ -1,31 +1,25 @@
-// Reading the settings file with inih: it parses, we say what each key takes and where a line
-// went wrong.
+// Reading the settings file: a file anyone may have put there, so it is opened without waiting,
+// read only to a bound and parsed a line at a time, once.
 #include <fcntl.h>
-#include <ini.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <map>
 #include <string_view>
-#include <system_error>
 
 #include "program/settings.h"
+#include "program/shown_text.h"
 
 namespace {
 
-// Feeds inih one line of the file at a time, so that the line it is at is always known.
-struct LineFeed {
-  const std::vector<std::string>* lines;
-  size_t next = 0;  // index in the file of the line the next read returns
-};
+// A setting's line longer than this is refused: no value comes near it.
+constexpr size_t kLongestLine = 198;
+// Damaged lines told one by one; the rest are counted.
+constexpr size_t kMostLinesTold = 10;
 
-// What the handler needs: the feed (for the line number) and where the results go.
-struct Parse {
-  LineFeed* feed;
-  SettingsFile* file;
-  std::map<size_t, std::string>* reasons;  // by line index: why it was refused
-};
+constexpr std::string_view kSpace = " \t\n\v\f\r";
 
 std::string WhatItTakes(const std::string& key) {
   if (key == "fullscreen" || key == "pause_on_focus_loss") return "yes or no";
@@ -38,76 +32,75 @@ std::string WhatItTakes(const std::string& key) {
   return "";
 }
 
-char* ReadLine(char* out, int room, void* stream) {
-  auto* feed = static_cast<LineFeed*>(stream);
-  if (feed->next >= feed->lines->size() || room < 2) return nullptr;
-  const std::string& whole = (*feed->lines)[feed->next++];
-  // inih takes an indented line for more of the setting above it: here every line stands alone.
-  const std::string_view line =
-      std::string_view(whole).substr(std::min(whole.find_first_not_of(" \t"), whole.size()));
-  // A line longer than inih's buffer reaches it cut short; the handler refuses what it gets.
-  const size_t n = std::min(line.size(), static_cast<size_t>(room - 2));
-  std::memcpy(out, line.data(), n);
-  out[n] = '\n';
-  out[n + 1] = '\0';
-  return out;
+std::string_view Trimmed(std::string_view text) {
+  const size_t first = text.find_first_not_of(kSpace);
+  if (first == std::string_view::npos) return {};
+  return text.substr(first, text.find_last_not_of(kSpace) - first + 1);
 }
 
-int TakeSetting(void* user, const char*, const char* name, const char* value) {
-  auto* parse = static_cast<Parse*>(user);
-  const size_t index = parse->feed->next - 1;
-  const std::string& line = (*parse->feed->lines)[index];
-  const std::string key = name;
-  if (line.size() >= INI_MAX_LINE - 1) {
-    (*parse->reasons)[index] = "the line is too long";
-    return 0;
+// Where the first of `stops` is, or a comment (a ';' after a space) begins; text.size() if
+// neither comes.
+size_t StopOrComment(std::string_view text, std::string_view stops) {
+  bool after_space = false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (stops.find(text[i]) != std::string_view::npos || (after_space && text[i] == ';')) return i;
+    after_space = kSpace.find(text[i]) != std::string_view::npos;
   }
-  const std::string takes = WhatItTakes(key);
-  if (takes.empty()) {
-    (*parse->reasons)[index] = "'" + key + "' is not a setting";
-    return 0;
-  }
-  if (!ReadSetting(key, value, &parse->file->settings)) {
-    (*parse->reasons)[index] = "'" + key + "' takes " + takes;
-    return 0;
-  }
-  parse->file->keys[index] = key;
-  return 1;
+  return text.size();
 }
 
-// The whole file, or false with errno set.
-bool ReadWholeFile(const std::string& path, std::string* text) {
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
+// Reads one line (its text without the line's end) into file->settings; "" or why it was
+// ignored. Sets line->key for a line that names a setting.
+std::string ReadLine(std::string_view whole, SettingsLine* line, SettingsFile* file) {
+  const std::string_view text = Trimmed(whole);
+  if (text.empty() || text[0] == '#' || text[0] == ';') return "";
+  if (text[0] == '[') {
+    // A section's heading: the file has none of its own, and one is passed over.
+    const size_t end = 1 + StopOrComment(text.substr(1), "]");
+    return end < text.size() && text[end] == ']' ? "" : "not a 'setting = value' line";
+  }
+  const size_t equals = StopOrComment(text, "=:");
+  if (equals == text.size() || text[equals] == ';') return "not a 'setting = value' line";
+  const std::string key(Trimmed(text.substr(0, equals)));
+  std::string_view value = text.substr(equals + 1);
+  value = Trimmed(value.substr(0, StopOrComment(value, "")));
+  const std::vector<std::string>& keys = SettingKeys();
+  const bool known = std::find(keys.begin(), keys.end(), key) != keys.end();
+  if (known) line->key = key;
+  if (whole.size() >= kLongestLine) return "the line is too long";
+  if (!known) return "'" + key + "' is not a setting";
+  if (!ReadSetting(key, std::string(value), &file->settings)) {
+    return "'" + key + "' takes " + WhatItTakes(key);
+  }
+  return "";
+}
+
+// Opens the file without waiting on a FIFO or a device and reads at most `limit` bytes of it;
+// "" or why it could not be read, with *missing set when there is no file at all.
+std::string ReadBounded(const std::string& path, size_t limit, std::string* text, bool* missing) {
+  // A link is followed (a folder of dotfiles): what it leads to is looked at once open.
+  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) {
+    *missing = errno == ENOENT || errno == ENOTDIR;
+    return std::strerror(errno);
+  }
+  struct stat st;
+  std::string refusal;
+  if (fstat(fd, &st) != 0) {
+    refusal = std::strerror(errno);
+  } else if (!S_ISREG(st.st_mode)) {
+    refusal = "it is not a regular file";
+  }
   char buffer[4096];
-  for (;;) {
-    const ssize_t n = read(fd, buffer, sizeof buffer);
+  while (refusal.empty() && text->size() < limit) {
+    const ssize_t n = read(fd, buffer, std::min(sizeof buffer, limit - text->size()));
     if (n == 0) break;
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      const int error = errno;
-      close(fd);
-      errno = error;
-      return false;
-    }
-    text->append(buffer, static_cast<size_t>(n));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) refusal = std::strerror(errno);
+    if (n > 0) text->append(buffer, static_cast<size_t>(n));
   }
   close(fd);
-  return true;
-}
-
-std::vector<std::string> SplitLines(const std::string& text) {
-  std::vector<std::string> lines;
-  size_t start = 0;
-  while (start < text.size()) {
-    size_t end = text.find('\n', start);
-    if (end == std::string::npos) end = text.size();
-    std::string line = text.substr(start, end - start);
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    lines.push_back(std::move(line));
-    start = end + 1;
-  }
-  return lines;
+  return refusal;
 }
 
 }  // namespace
@@ -116,16 +109,29 @@ SettingsFile ReadSettings(const std::string& path, std::vector<std::string>* war
   SettingsFile file;
   file.path = path;
   std::string text;
-  if (!ReadWholeFile(path, &text)) {
-    file.exists = errno != ENOENT && errno != ENOTDIR;
+  bool missing = false;
+  // One byte past the bound tells a longer file.
+  if (std::string refusal = ReadBounded(path, kSettingsFileLimit + 1, &text, &missing);
+      !refusal.empty()) {
+    file.exists = !missing;
     if (file.exists) {
-      warnings->push_back(path + ": cannot read it (" +
-                          std::error_code(errno, std::generic_category()).message() +
-                          "); playing with the defaults, and it is left as it is");
+      file.refusal = refusal;
+      warnings->push_back(ShownText(path + ": cannot read it (" + refusal +
+                                    "); playing with the defaults, and it is left as it is"));
     }
     return file;
   }
-  return ParseSettings(path, text, warnings);
+  if (text.size() <= kSettingsFileLimit) return ParseSettings(path, text, warnings);
+  // Only the whole lines within the bound are read, and the file is not written over.
+  text.resize(text.find_last_of('\n', kSettingsFileLimit - 1) + 1);
+  warnings->push_back(ShownText(
+      path + ": longer than " + std::to_string(kSettingsFileLimit / 1024) +
+      " KiB: only the settings in its first " + std::to_string(kSettingsFileLimit / 1024) +
+      " KiB are read, and it is left as it is"));
+  file = ParseSettings(path, text, warnings);
+  file.readable = false;
+  file.refusal = "it is longer than " + std::to_string(kSettingsFileLimit / 1024) + " KiB";
+  return file;
 }
 
 SettingsFile ParseSettings(const std::string& path, const std::string& text,
@@ -133,24 +139,27 @@ SettingsFile ParseSettings(const std::string& path, const std::string& text,
   SettingsFile file;
   file.path = path;
   file.exists = file.readable = true;
-  file.lines = SplitLines(text);
-  file.keys.assign(file.lines.size(), "");
-  // inih goes on past a damaged line but names only the first: each further pass starts after
-  // the last one named. Settings read again on a later pass are read the same.
-  std::map<size_t, std::string> reasons;
-  Parse parse{nullptr, &file, &reasons};
-  size_t start = 0;
-  while (start < file.lines.size()) {
-    LineFeed feed{&file.lines, start};
-    parse.feed = &feed;
-    const int first_error = ini_parse_stream(ReadLine, &feed, TakeSetting, &parse);
-    if (first_error <= 0) break;
-    const size_t index = start + static_cast<size_t>(first_error) - 1;
-    const auto reason = reasons.find(index);
-    warnings->push_back(
-        path + ":" + std::to_string(index + 1) + ": ignored: " +
-        (reason != reasons.end() ? reason->second : "not a 'setting = value' line"));
-    start = index + 1;
+  file.text = text;
+  // A byte order mark before the first line is no part of it.
+  size_t start = std::string_view(text).starts_with("\xEF\xBB\xBF") ? 3 : 0;
+  size_t damaged = 0;
+  while (start < text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    SettingsLine line{start, end, ""};
+    if (line.end > line.begin && text[line.end - 1] == '\r') --line.end;
+    const std::string why =
+        ReadLine(std::string_view(text).substr(line.begin, line.end - line.begin), &line, &file);
+    file.lines.push_back(std::move(line));
+    if (!why.empty() && ++damaged <= kMostLinesTold) {
+      warnings->push_back(
+          ShownText(path + ":" + std::to_string(file.lines.size()) + ": ignored: " + why));
+    }
+    start = end + 1;
+  }
+  if (damaged > kMostLinesTold) {
+    warnings->push_back(ShownText(path + ": " + std::to_string(damaged - kMostLinesTold) +
+                                  " more damaged lines ignored"));
   }
   return file;
 }

@@ -36,14 +36,6 @@ bool IsGameFile(const std::string& path) {
   return false;
 }
 
-// The file a link leads to, or the path itself; "" for a link that leads nowhere.
-std::string Resolved(const std::string& path) {
-  struct stat st;
-  if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
-  char real[PATH_MAX];
-  return realpath(path.c_str(), real) != nullptr ? std::string(real) : std::string();
-}
-
 std::string RefusedFolder(const std::string& folder) {
   struct stat st;
   if (stat(folder.c_str(), &st) != 0) return Cause(errno);
@@ -58,7 +50,30 @@ bool SameFile(const struct stat& a, const std::string& other) {
          a.st_ino == b.st_ino;
 }
 
+bool InGroup(gid_t group) {
+  if (group == getegid()) return true;
+  gid_t groups[NGROUPS_MAX];
+  const int count = getgroups(NGROUPS_MAX, groups);
+  for (int i = 0; i < count; ++i) {
+    if (groups[i] == group) return true;
+  }
+  return false;
+}
+
 }  // namespace
+
+std::string LinkTarget(const std::string& path) {
+  struct stat st;
+  if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+  char real[PATH_MAX];
+  return realpath(path.c_str(), real) != nullptr ? std::string(real) : std::string();
+}
+
+bool ModeLetsUserWrite(const struct stat& st) {
+  if (st.st_uid == geteuid()) return (st.st_mode & S_IWUSR) != 0;
+  if (InGroup(st.st_gid)) return (st.st_mode & S_IWGRP) != 0;
+  return (st.st_mode & S_IWOTH) != 0;
+}
 
 std::string RefusedOutput(const std::string& path, const std::string& read_file) {
   if (path.empty()) return Cause(ENOENT);
@@ -68,7 +83,8 @@ std::string RefusedOutput(const std::string& path, const std::string& read_file)
   if (!exists && errno != ENOENT) return Cause(errno);
   // Before the link is followed: /dev/stdout leads to a pipe that has no path.
   if (exists && !S_ISREG(st.st_mode)) return "it is not a regular file";
-  const std::string target = Resolved(path);
+  if (exists && !ModeLetsUserWrite(st)) return kReadOnlyForUser;
+  const std::string target = LinkTarget(path);
   if (target.empty()) return "it is a link that leads to no file";
   if (IsGameFile(target)) return "it leads to one of the game's own files";
   if (exists && SameFile(st, read_file)) return "it is the file being read";
@@ -95,11 +111,12 @@ size_t WriteAll(int fd, const uint8_t* data, size_t size, int* error) {
 }
 
 std::string ReplacingFile::Create(const std::string& path) {
-  target_ = Resolved(path);
+  target_ = LinkTarget(path);
   if (target_.empty()) return "it is a link that leads to no file";
   // A file replaced keeps its permissions; a new one gets the usual ones.
   struct stat st;
   const bool replacing = stat(target_.c_str(), &st) == 0;
+  if (replacing && !ModeLetsUserWrite(st)) return kReadOnlyForUser;
   const std::string stem = FolderOf(target_) + "/." + BaseName(target_) + ".";
   const unsigned long long seed =
       static_cast<unsigned long long>(std::chrono::steady_clock::now().time_since_epoch().count()) ^

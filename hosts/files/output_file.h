@@ -4,6 +4,8 @@
 // folder and takes the target's place only when whole, so a failure leaves what was there.
 #pragma once
 
+#include <sys/stat.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -16,12 +18,22 @@ inline constexpr const char* kGameFiles[] = {
 };
 
 // "" when path may be written; otherwise why not, a few words: one of the game's own files (by
-// its name or the name a link leads to), no regular file, a folder that is missing or cannot be
-// written into, or the same file as `read_file` (one the program reads, when not "").
+// its name or the name a link leads to), no regular file, a file its mode and owner keep this
+// user from writing, a folder that is missing or cannot be written into, or the same file as
+// `read_file` (one the program reads, when not "").
 std::string RefusedOutput(const std::string& path, const std::string& read_file = "");
 
+// Whether a file's mode lets this process's user write it: the owner's bits for its owner, the
+// group's for its group, the others' for anyone else. Root is no exception: a file made
+// read-only, or another user's, is not replaced behind their back.
+bool ModeLetsUserWrite(const struct stat& st);
+inline constexpr const char* kReadOnlyForUser = "it is read-only for this user";
+
+// The file a link leads to, or the path itself; "" for a link that leads nowhere.
+std::string LinkTarget(const std::string& path);
+
 // The next version of a file, written beside it under a temporary name. A link is followed: the
-// file it leads to is the one replaced.
+// file it leads to is the one replaced; one that is read-only for this user is not.
 class ReplacingFile {
  public:
   ReplacingFile() = default;

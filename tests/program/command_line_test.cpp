@@ -152,6 +152,15 @@ TEST(CommandLine, ReadsTheRecordingOptions) {
        "--record cannot go with --replay: a replay takes no input to record"},
       {{"--record"}, Action::UsageError, "", "", "", false, "option '--record' needs a file"},
       {{"--replay"}, Action::UsageError, "", "", "", false, "option '--replay' needs a file"},
+      // An empty name names no file: refused rather than ignored.
+      {{"--record", ""}, Action::UsageError, "", "", "", false, "option '--record' needs a file"},
+      {{"--replay", "b", "--headless", "--final-screen", ""},
+       Action::UsageError,
+       "",
+       "b",
+       "",
+       true,
+       "option '--final-screen' needs a file"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.arguments[0]);
@@ -189,6 +198,8 @@ TEST(CommandLine, TheProgramAnswersHelpAndVersionOnStdoutAndAnUnknownOptionWithT
       // Refused before anything else happens, though no display is there.
       {{"--record", "a.zaprec", "--replay", "b.zaprec"}, 2, false, true},
       {{"--final-screen", "s.png"}, 2, false, true},
+      {{"--final-screen", ""}, 2, false, true},
+      {{"--record", ""}, 2, false, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.arguments[0]);

@@ -1,7 +1,8 @@
 // The real program and the files its extras write, with no display: a name it must not write is
 // refused before anything starts (a window would fail with 1 here), with one line and status 9,
 // and what was there stays; a write that fails (a full disk, a size limit) leaves the old file
-// and says so with the same status; a reader gone from standard output kills nothing.
+// and says so with the same status; a file read-only for its user, another user's, or one another
+// running game writes is refused the same way; a reader gone from standard output kills nothing.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sched.h>
@@ -18,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "hosts/files/output_claim.h"
 #include "tests/support/child_run.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/x_session.h"
@@ -46,6 +48,10 @@ struct Folder {
     WriteFileBytes(dir.In("old.png"), Bytes("an old screenshot"));
     fs::create_directory(dir.In("folder"));
     mkfifo(dir.In("fifo").c_str(), 0600);
+    for (const std::string name : {"kept.png", "kept.zaprec"}) {
+      WriteFileBytes(dir.In(name), Bytes("kept"));
+      chmod(dir.In(name).c_str(), 0444);
+    }
   }
   std::string In(const std::string& name) const { return dir.In(name); }
 };
@@ -79,6 +85,11 @@ TEST(WrittenFiles, WhatMayNotBeWrittenIsRefusedBeforeTheStartAndStaysAsItWas) {
       {{"--record", "missing/game.zaprec"}, "missing/game.zaprec", "No such file or directory"},
       // Standard output is a pipe to the test.
       {{"--record", "/dev/stdout"}, "/dev/stdout", "it is not a regular file"},
+      // Made read-only by its owner, whoever runs the program (root too).
+      {{"--record", "kept.zaprec"}, "kept.zaprec", "it is read-only for this user"},
+      {{"--replay", "r.zaprec", "--headless", "--final-screen", "kept.png"},
+       "kept.png",
+       "it is read-only for this user"},
   };
   for (const RefusalCase& c : cases) {
     SCOPED_TRACE(c.arguments.back());
@@ -97,6 +108,89 @@ TEST(WrittenFiles, WhatMayNotBeWrittenIsRefusedBeforeTheStartAndStaysAsItWas) {
     EXPECT_EQ(ReadFileBytes(folder.In("BEEHIGH.SCR")), Bytes("Inst            \x02"));
     EXPECT_EQ(ReadFileBytes(folder.In("r.zaprec")), ClosingRecording());
     EXPECT_FALSE(fs::exists(folder.In("stung.tnt")));
+    EXPECT_EQ(ReadFileBytes(folder.In("kept.png")), Bytes("kept"));
+    EXPECT_EQ(ReadFileBytes(folder.In("kept.zaprec")), Bytes("kept"));
+  }
+}
+
+// The program, a copy of it in `folder`, run as nobody: the build's own folder may be one
+// nobody cannot reach (a root's home).
+std::vector<std::string> AsNobody(const std::string& folder,
+                                  const std::vector<std::string>& arguments) {
+  const std::string copy = folder + "/zaphive";
+  if (!fs::exists(copy)) fs::copy_file(kZaphive, copy);
+  chmod(copy.c_str(), 0755);
+  std::vector<std::string> argv = {"/usr/bin/setpriv", "--reuid=nobody", "--regid=nogroup",
+                                   "--clear-groups", copy};
+  argv.insert(argv.end(), arguments.begin(), arguments.end());
+  return argv;
+}
+
+TEST(WrittenFiles, AnotherUsersFileInAFolderAnyoneMayWriteIsRefusedAndStaysTheirs) {
+  if (geteuid() != 0) GTEST_SKIP() << "only root can give a file to another user";
+  const Folder folder;
+  // The folder anyone may write into, as /tmp or a shared folder is, and what nobody reads.
+  ASSERT_EQ(chmod(folder.dir.Path().c_str(), 0777), 0);
+  for (const std::string& name : EntryNames(folder.dir.Path())) {
+    if (fs::is_regular_file(folder.In(name))) chmod(folder.In(name).c_str(), 0644);
+  }
+  // The tests' user's own files: nobody's mode bits say no.
+  ASSERT_TRUE(WriteFileBytes(folder.In("theirs.png"), Bytes("theirs")));
+  ASSERT_TRUE(WriteFileBytes(folder.In("theirs.zaprec"), Bytes("theirs")));
+  ASSERT_EQ(chmod(folder.In("theirs.png").c_str(), 0444), 0);
+  ASSERT_EQ(chmod(folder.In("theirs.zaprec").c_str(), 0644), 0);
+  const struct {
+    std::vector<std::string> arguments;
+    int status;
+    std::string errors;
+  } cases[] = {
+      {{"--replay", "r.zaprec", "--headless", "--final-screen", "theirs.png"},
+       9,
+       "zaphive: cannot write theirs.png: it is read-only for this user\n"},
+      {{"--record", "theirs.zaprec"},
+       9,
+       "zaphive: cannot write theirs.zaprec: it is read-only for this user\n"},
+      // A new file of nobody's own is written: the refusals above are the mode's, not the folder's.
+      {{"--replay", "r.zaprec", "--headless", "--final-screen", "mine.png"}, 0, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.arguments.back());
+    Program zaphive(nullptr, AsNobody(folder.dir.Path(), c.arguments), folder.dir.Path(),
+                    {"DISPLAY=", "WAYLAND_DISPLAY=", "XDG_CONFIG_HOME=" + folder.In("none")});
+    EXPECT_EQ(zaphive.WaitExit(Seconds{30}), c.status);
+    EXPECT_EQ(zaphive.Errors(), c.errors);
+  }
+  for (const std::string name : {"theirs.png", "theirs.zaprec"}) {
+    struct stat st;
+    ASSERT_EQ(stat(folder.In(name).c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, 0u) << name;
+    EXPECT_EQ(ReadFileBytes(folder.In(name)), Bytes("theirs")) << name;
+  }
+  struct stat mine;
+  ASSERT_EQ(stat(folder.In("mine.png").c_str(), &mine), 0);
+  EXPECT_EQ(mine.st_uid, 65534u);
+}
+
+TEST(WrittenFiles, AFileAnotherRunningGameIsWritingIsRefusedBeforeTheStart) {
+  const Folder folder;
+  // The other game's claim, as it holds it for its whole run.
+  OutputClaim other;
+  ASSERT_EQ(other.Take(folder.In("game.zaprec")), "");
+  const std::vector<std::vector<std::string>> cases = {
+      {"--record", "game.zaprec"},
+      {"--replay", "r.zaprec", "--headless", "--final-screen", "game.zaprec"},
+  };
+  for (const std::vector<std::string>& arguments : cases) {
+    SCOPED_TRACE(arguments[0]);
+    std::vector<std::string> argv = {kZaphive};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    Program zaphive(nullptr, argv, folder.dir.Path(), {"DISPLAY=", "WAYLAND_DISPLAY="});
+    EXPECT_EQ(zaphive.WaitExit(Seconds{30}), 9);
+    EXPECT_EQ(zaphive.Errors(),
+              "zaphive: cannot write game.zaprec: another running game is "
+              "writing it\n");
+    EXPECT_TRUE(zaphive.Lines().empty()) << "nothing was played";
+    EXPECT_FALSE(fs::exists(folder.In("game.zaprec")));
   }
 }
 

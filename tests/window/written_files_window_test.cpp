@@ -1,7 +1,8 @@
 // The real program in its window when what it writes meets a limit: a recording past the file
 // size limit or on a full file system stops with one line naming the file and the cause while
 // the game goes on to its end, which is then status 9; what was recorded plays back up to there,
-// and a full disk leaves the old recording as it was. The audio library meeting the size limit at
+// and a full disk leaves the old recording as it was. A second game recording into the same
+// name is refused before its window opens. The audio library meeting the size limit at
 // the start kills nothing either: the program ignores SIGXFSZ before anything else runs.
 #include <gtest/gtest.h>
 
@@ -127,6 +128,32 @@ TEST(WrittenFilesInTheWindow, TheAudioLibraryMeetingTheSizeLimitAtTheStartKillsN
   EXPECT_FALSE(Ended(zaphive)) << "the program is gone: " << zaphive.WaitExit(kPatient);
   game.Close();
   EXPECT_EQ(zaphive.WaitExit(kPatient), 0) << zaphive.Errors();
+}
+
+// Two games recording into one name: the second, with a display to open its window on, is
+// refused before it opens one, and the first game's recording is whole and plays back.
+TEST(WrittenFilesInTheWindow, ASecondGameRecordingTheSameFileIsRefusedBeforeItsWindow) {
+  GameInWindow game;
+  ASSERT_TRUE(game.Start({"--nosound", "--record", "game.zaprec"}));
+  for (const std::string& name : {std::string("game.zaprec"), game.folder.In("game.zaprec")}) {
+    SCOPED_TRACE(name);
+    Program second(&game.x, {kZaphive, "--nosound", "--record", name}, game.folder.Path());
+    EXPECT_EQ(second.WaitExit(kPatient), 9);
+    EXPECT_EQ(second.Errors(),
+              "zaphive: cannot write " + name + ": another running game is writing it\n");
+  }
+  ASSERT_TRUE(game.KillTheWavesLastBee());
+  game.Close();
+  ASSERT_EQ(game.program().WaitExit(kPatient), 0) << game.program().Errors();
+  EXPECT_EQ(game.program().Errors(), "");
+  EXPECT_FALSE(fs::exists(game.folder.In(".game.zaprec.lock"))) << "the claim leaves nothing";
+
+  HeadlessReplay replay(game.folder.In("game.zaprec"));
+  ASSERT_TRUE(replay.HasPictures());
+  EXPECT_EQ(replay.program.WaitExit(kPatient), 0) << replay.program.Errors();
+  const std::vector<std::string>& lines = replay.program.Lines();
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_GT(std::atof(lines[0].c_str() + 9), 3.0) << "the game up to its kill: " << lines[0];
 }
 
 }  // namespace

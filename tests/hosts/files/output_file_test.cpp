@@ -64,6 +64,47 @@ TEST(OutputFile, RefusesTheGamesOwnFilesAndWhatIsNoRegularFile) {
   EXPECT_EQ(RefusedOutput(dir.In("same.zaprec")), "") << "nothing is read";
 }
 
+TEST(OutputFile, TheModeAndOwnerSayWhoMayWriteRootIncluded) {
+  const uid_t me = geteuid();
+  const gid_t my_group = getegid();
+  // Someone else, in no group of ours.
+  const uid_t other = me + 1;
+  const gid_t other_group = 65534 == my_group ? 65533 : 65534;
+  const struct {
+    uid_t uid;
+    gid_t gid;
+    mode_t mode;
+    bool may;
+  } cases[] = {
+      {me, my_group, 0644, true},        {me, my_group, 0444, false},
+      {me, other_group, 0466, false},    {me, my_group, 0200, true},
+      {other, my_group, 0464, true},     {other, my_group, 0646, false},
+      {other, other_group, 0646, true},  {other, other_group, 0644, false},
+      {other, other_group, 0444, false},
+  };
+  for (const auto& c : cases) {
+    struct stat st = {};
+    st.st_mode = S_IFREG | c.mode;
+    st.st_uid = c.uid;
+    st.st_gid = c.gid;
+    EXPECT_EQ(ModeLetsUserWrite(st), c.may)
+        << (c.uid == me ? "mine " : "theirs ") << std::oct << c.mode;
+  }
+}
+
+TEST(OutputFile, AReadOnlyFileIsRefusedAndNeverReplacedWhoeverRuns) {
+  const TempDir dir;
+  ASSERT_TRUE(WriteFileBytes(dir.In("kept.png"), Bytes("kept")));
+  ASSERT_EQ(chmod(dir.In("kept.png").c_str(), 0444), 0);
+  fs::create_symlink("kept.png", dir.In("link.png"));
+  EXPECT_EQ(RefusedOutput(dir.In("kept.png")), kReadOnlyForUser);
+  EXPECT_EQ(RefusedOutput(dir.In("link.png")), kReadOnlyForUser);
+  EXPECT_EQ(ReplaceFileContents(dir.In("kept.png"), Bytes("new")), kReadOnlyForUser);
+  EXPECT_EQ(ReplaceFileContents(dir.In("link.png"), Bytes("new")), kReadOnlyForUser);
+  EXPECT_EQ(ReadFileBytes(dir.In("kept.png")), Bytes("kept"));
+  EXPECT_EQ(EntryNames(dir.Path()), (std::vector<std::string>{"kept.png", "link.png"}));
+}
+
 TEST(OutputFile, ANewContentTakesTheOldOnesPlaceWholeAndALinkStaysALink) {
   const TempDir dir;
   ASSERT_TRUE(WriteFileBytes(dir.In("shot.png"), Bytes("old")));
