@@ -54,7 +54,7 @@ tsan_window_tests() {
 # pictures); Debian's emscripten finds its JavaScript parser only on Debian's node path.
 build_web() {
   [ -f build/CMakeCache.txt ] || cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-  cmake --build build --target fontgen tntpic
+  cmake --build build --target fontgen tntpic layer_check
   NODE_PATH=/usr/share/nodejs emcmake cmake -S . -B build-web -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DZAPHIVE_NATIVE_TOOLS="$PWD/build" >/dev/null
   NODE_PATH=/usr/share/nodejs cmake --build build-web
