@@ -13,7 +13,7 @@ build_packages=(cmake ninja-build g++ pkg-config libsdl2-dev libpng-dev libfreet
   libinih-dev libwayland-dev)
 # weston and libdecor's plugin: the window tests' Wayland session and its title bar.
 test_packages=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool x11-apps imagemagick
-  desktop-file-utils appstream groff man-db dpkg-dev clang-16 libfuzzer-16-dev weston
+  desktop-file-utils appstream groff man-db mandoc dpkg-dev clang-16 libfuzzer-16-dev weston
   libdecor-0-plugin-1-cairo)
 # The web page: Debian's emscripten builds it, Python serves it; the browser tests drive Chromium.
 web_packages=(emscripten python3)
