@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdio>
-#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -21,16 +21,28 @@ std::string FileText(const std::string& path) {
   return {bytes.begin(), bytes.end()};
 }
 
-// Every "= N" of the enum named in the header's text.
+// The whole numbers in a text, in order.
+std::vector<int> Numbers(const std::string& text) {
+  std::vector<int> numbers;
+  for (std::size_t k = 0; k < text.size(); ++k) {
+    if (!std::isdigit(static_cast<unsigned char>(text[k]))) continue;
+    const std::size_t end = text.find_first_not_of("0123456789", k);
+    numbers.push_back(std::stoi(text.substr(k, end - k)));
+    k = end == std::string::npos ? text.size() : end;
+  }
+  return numbers;
+}
+
+// Every "kName = N," of the enum named in the header's text.
 std::set<int> EnumValues(const std::string& header, const std::string& name) {
   const std::string text = FileText(std::string(ZAP_SOURCE_DIR) + "/" + header);
   const std::size_t start = text.find("enum " + name);
-  const std::string body = text.substr(start, text.find("};", start) - start);
+  const std::size_t end = text.find("};", start);
   std::set<int> values;
-  const std::regex value(R"(\bk\w+ = (\d+),)");
-  for (auto m = std::sregex_iterator(body.begin(), body.end(), value); m != std::sregex_iterator();
-       ++m) {
-    values.insert(std::stoi((*m)[1]));
+  for (std::size_t at = text.find(" = ", start); at < end; at = text.find(" = ", at + 1)) {
+    const std::size_t line = text.rfind('\n', at) + 1;
+    if (text.compare(text.find_first_not_of(' ', line), 1, "k") != 0) continue;
+    values.insert(Numbers(text.substr(at, text.find(',', at) - at)).at(0));
   }
   return values;
 }
@@ -58,11 +70,9 @@ TEST(ManPage, ExitStatusListsEveryStatusOfTheProgram) {
   ASSERT_EQ(program.count(0), 1u);
   for (const int code : EnumValues("pc/fatal.h", "ErrorCode")) program.insert(code);
   std::set<int> listed;
-  const std::regex number(R"(\d+)");
   for (const ManEntry& entry : ManSectionEntries(FileText(kManPage), "EXIT STATUS")) {
-    for (auto m = std::sregex_iterator(entry.tag.begin(), entry.tag.end(), number);
-         m != std::sregex_iterator(); ++m) {
-      EXPECT_TRUE(listed.insert(std::stoi(m->str())).second) << m->str() << " twice";
+    for (const int status : Numbers(entry.tag)) {
+      EXPECT_TRUE(listed.insert(status).second) << status << " twice";
     }
   }
   EXPECT_EQ(listed, program);
