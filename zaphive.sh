@@ -13,7 +13,7 @@ build_packages=(cmake ninja-build g++ pkg-config libsdl2-dev libpng-dev libfreet
   libwayland-dev)
 # weston and libdecor's plugin: the window tests' Wayland session and its title bar.
 test_packages=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool x11-apps imagemagick
-  desktop-file-utils appstream groff man-db dpkg-dev clang-16 libfuzzer-16-dev weston
+  desktop-file-utils appstream groff man-db mandoc dpkg-dev clang-16 libfuzzer-16-dev weston
   libdecor-0-plugin-1-cairo)
 # The web page: Debian's emscripten builds it, Python serves it; the browser tests drive Chromium.
 web_packages=(emscripten python3)
@@ -54,7 +54,7 @@ tsan_window_tests() {
 # pictures); Debian's emscripten finds its JavaScript parser only on Debian's node path.
 build_web() {
   [ -f build/CMakeCache.txt ] || cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-  cmake --build build --target fontgen tntpic beeicon
+  cmake --build build --target fontgen tntpic beeicon layer_check
   NODE_PATH=/usr/share/nodejs emcmake cmake -S . -B build-web -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DZAPHIVE_NATIVE_TOOLS="$PWD/build" >/dev/null
   NODE_PATH=/usr/share/nodejs cmake --build build-web

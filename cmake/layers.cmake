@@ -1,12 +1,15 @@
-# The layer table (tools/layers/layers.txt) as the build's rule: every folder of it becomes one
-# target that sees the headers of its own folder and of the folders the table lets it use, and
-# no others, so an include that goes the wrong way fails to compile.
+# The layer table (tools/layers/layers.txt) as the build's rule. Every folder of it becomes one
+# target, linked with the targets of the folders its row names; those link theirs in turn, so a
+# target sees the headers of its own row and of every row below it (a header's own includes need
+# them). What a file may include is its own row alone: layer_check reads every include of the
+# tree before any layer is built (the target layer_rule), and a wrong one fails the build.
 file(STRINGS ${CMAKE_SOURCE_DIR}/tools/layers/layers.txt zap_layer_rows REGEX "^[^#]")
 foreach(row ${zap_layer_rows})
   string(REGEX REPLACE "[ \t]+" ";" fields "${row}")
   list(POP_FRONT fields folder target)
   set(ZAP_LAYER_TARGET_${folder} ${target})
   set(ZAP_LAYER_USES_${folder} ${fields})
+  list(APPEND zap_layer_folders ${folder})
 endforeach()
 
 # TARGET_headers: the folder's headers as "FOLDER/name.h", through a link under the build tree
@@ -60,6 +63,7 @@ function(zap_layer_library folder)
   endif()
   target_link_libraries(${target} ${scope} ${target}_headers)
   zap_layer_links(${target} ${scope} ${folder})
+  add_dependencies(${target} layer_rule)
 endfunction()
 
 # A program of FOLDER from the given sources, with the headers of its folder and what the
@@ -77,4 +81,28 @@ function(zap_layer_program folder)
   else()
     zap_layer_links(${target} PRIVATE ${folder})
   endif()
+  add_dependencies(${target} layer_rule)
+endfunction()
+
+# layer_rule: CHECK (the layer_check program, a target or a path) run on the tree whenever a
+# file of a layer or the table changes; it refuses an include that climbs with "..", one of a
+# folder its file's row does not name, and one of a file of no layer.
+function(zap_layer_rule check)
+  set(sources ${CMAKE_SOURCE_DIR}/tools/layers/layers.txt)
+  foreach(folder ${zap_layer_folders})
+    if(folder STREQUAL ".")
+      file(GLOB found CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/*.h ${CMAKE_SOURCE_DIR}/*.cpp)
+    else()
+      file(GLOB_RECURSE found CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${folder}/*.h
+           ${CMAKE_SOURCE_DIR}/${folder}/*.cpp)
+    endif()
+    list(APPEND sources ${found})
+  endforeach()
+  set(stamp ${CMAKE_BINARY_DIR}/layers.checked)
+  add_custom_command(OUTPUT ${stamp}
+    COMMAND ${check} ${CMAKE_SOURCE_DIR} layers
+    COMMAND ${CMAKE_COMMAND} -E touch ${stamp}
+    DEPENDS ${check} ${sources}
+    COMMENT "Checking every include against the layer table")
+  add_custom_target(layer_rule DEPENDS ${stamp})
 endfunction()

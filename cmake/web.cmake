@@ -1,14 +1,14 @@
 # The game as a web page, built with emscripten (emcmake cmake -S . -B build-web
 # -DZAPHIVE_NATIVE_TOOLS=build): the same layers as the desktop program, on the page's host, into
 # page/ of the build tree: index.html, zaphive.js, zaphive.wasm and the nine pictures, static
-# files that any web server can host. The character sets and the pictures are made by the native
-# build's own tools, which run where the build runs.
+# files that any web server can host. The character sets, the pictures and the layer check are
+# the native build's own tools, which run where the build runs.
 if(ZAPHIVE_SANITIZE OR ZAPHIVE_TSAN OR ZAPHIVE_FUZZ)
   message(FATAL_ERROR "The web page is built without sanitizers and fuzzing")
 endif()
 set(ZAPHIVE_NATIVE_TOOLS "" CACHE PATH
-  "A native build of this tree with its fontgen, tntpic and beeicon")
-foreach(tool fontgen tntpic beeicon)
+  "A native build of this tree with its fontgen, tntpic, beeicon and layer_check")
+foreach(tool fontgen tntpic beeicon layer_check)
   if(NOT EXISTS ${ZAPHIVE_NATIVE_TOOLS}/${tool})
     message(FATAL_ERROR "The web build needs ${tool} from a native build: "
                         "-DZAPHIVE_NATIVE_TOOLS=<that build> (./zaphive.sh web makes one)")
@@ -16,6 +16,7 @@ foreach(tool fontgen tntpic beeicon)
 endforeach()
 
 include(cmake/layers.cmake)
+zap_layer_rule(${ZAPHIVE_NATIVE_TOOLS}/layer_check)
 # The replay's screen pictures need libpng, which the page has no use for.
 add_library(zap_png INTERFACE)
 

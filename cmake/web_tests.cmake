@@ -47,7 +47,7 @@ add_custom_target(web_page ALL
           -G Ninja -DCMAKE_BUILD_TYPE=Release -DZAPHIVE_WERROR=${ZAPHIVE_WERROR}
           -DZAPHIVE_NATIVE_TOOLS=${CMAKE_BINARY_DIR} > ${CMAKE_BINARY_DIR}/web-configure.log
   COMMAND ${ZAP_EMSCRIPTEN_ENV} ${CMAKE_COMMAND} --build ${ZAP_WEB_BUILD}
-  DEPENDS fontgen tntpic beeicon
+  DEPENDS fontgen tntpic beeicon layer_check
   COMMENT "Building the web page with emscripten"
   USES_TERMINAL)
 

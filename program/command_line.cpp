@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "program/option_table.h"
 #include "program/settings.h"
 #include "status/exit_status.h"
 
@@ -113,21 +114,13 @@ void AnchorPaths(CommandLine* line) {
 std::string UsageText() {
   return "Usage: zaphive [OPTION]...\n"
          "Shoot the bees before one of them stings the man.\n"
-         "\n"
-         "  --fullscreen   start in full screen\n"
-         "  --window       start in a window (the default)\n"
-         "  --nosound      play without opening a sound device\n"
-         "  --sound        play with sound, whatever the settings say\n"
-         "  --volume N     the speaker's volume, 0 to 100 (0 opens no sound device)\n"
-         "  --record FILE  write a recording of the game to FILE\n"
-         "  --replay FILE  play the recording FILE in the window\n"
-         "  --headless     with --replay: no window, no sound, as fast as it goes\n"
-         "  --final-screen PNG  with --headless: write the last screen to PNG\n"
-         "  --help         show this help and exit\n"
-         "  --version      show the version and exit\n"
+         "\n" +
+         OptionLines() +
          "\n"
          "Alt+Enter or F11 switches between a window and full screen while playing;\n"
          "Pause pauses and resumes; Ctrl+minus and Ctrl+plus set the volume.\n"
+         "A gamepad aims with the stick or d-pad and shoots with A or the right trigger;\n"
+         "where the game reads keys, A is Y, B is N and Start is Enter.\n"
          "Settings are kept in $XDG_CONFIG_HOME/zaphive/zaphive.conf\n"
          "(~/.config/zaphive/zaphive.conf when XDG_CONFIG_HOME is not set);\n"
          "an option given here wins over the file for that run.\n"

@@ -19,7 +19,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A tree of files, each given as its path and the files it includes.
+// A tree of files, each given as its path and the files it includes (quoted, or as given when
+// in angle brackets).
 struct TreeFile {
   std::string path;
   std::vector<std::string> includes;
@@ -30,7 +31,9 @@ void WriteTree(const TempDir& dir, const std::vector<TreeFile>& files) {
     const fs::path path = fs::path(dir.Path()) / file.path;
     fs::create_directories(path.parent_path());
     std::string text = "// " + file.path + "\n#pragma once\n#include <vector>\n";
-    for (const std::string& include : file.includes) text += "#include \"" + include + "\"\n";
+    for (const std::string& include : file.includes) {
+      text += "#include " + (include.starts_with("<") ? include : "\"" + include + "\"") + "\n";
+    }
     ASSERT_TRUE(WriteFileBytes(path.string(), std::vector<uint8_t>(text.begin(), text.end())));
   }
 }
@@ -178,7 +181,7 @@ TEST_P(WrongWay, IncludesOutsideTheTableAreNamed) {
   std::vector<std::string> wrong;
   for (const IncludeLine& include :
        WrongWayIncludes(*table, ReadIncludes(dir.Path(), table->folders))) {
-    wrong.push_back(include.from + " includes " + include.to);
+    wrong.push_back(include.from + " includes " + include.written);
   }
   EXPECT_EQ(wrong, GetParam().wrong);
 }
@@ -203,6 +206,19 @@ INSTANTIATE_TEST_SUITE_P(
                     WrongWayCase{"TheMainReachesPastWhatItUses",
                                  {{"main.cpp", {"pc/p.h"}}, {"pc/p.h", {}}},
                                  {"main.cpp includes pc/p.h"}},
+                    WrongWayCase{"AngleBracketsAreIncludesToo",
+                                 {{"pc/p.cpp", {"<game/a.h>", "<vector>", "<SDL.h>"}},
+                                  {"game/a.h", {"<X11/Xlib.h>", "<pc/p.h>"}},
+                                  {"pc/p.h", {}}},
+                                 {"pc/p.cpp includes game/a.h"}},
+                    WrongWayCase{"ClimbingIsRefusedWhereverItLands",
+                                 {{"game/a.cpp", {"game/../pc/p.h", "<game/../hosts/sdl/s.h>"}},
+                                  {"game/b.cpp", {"../pc/p.h"}},
+                                  {"hosts/sdl/s.h", {}},
+                                  {"pc/p.h", {}}},
+                                 {"game/a.cpp includes game/../pc/p.h",
+                                  "game/a.cpp includes game/../hosts/sdl/s.h",
+                                  "game/b.cpp includes ../pc/p.h"}},
                     WrongWayCase{"AFileOfNoLayer",
                                  {{"game/a.cpp", {"tests/t.h"}},
                                   {"tests/t.h", {"hosts/sdl/s.h"}},
@@ -210,9 +226,10 @@ INSTANTIATE_TEST_SUITE_P(
                                  {"game/a.cpp includes tests/t.h"}}),
     [](const testing::TestParamInfo<WrongWayCase>& info) { return info.param.name; });
 
-// The program CTest runs, on a copy of this very tree: it passes as the tree is, and fails
-// naming the include when the game is made to include a host's header.
-TEST(LayerCheckProgram, FailsOnAWrongWayIncludePlantedInThisTree) {
+// The program the build runs, on a copy of this very tree: it passes as the tree is, and fails
+// naming the include when a file is made to climb with "..", in quotes or angle brackets, or to
+// include a header its own row does not name.
+TEST(LayerCheckProgram, FailsOnEachWrongWayIncludePlantedInThisTree) {
   const TempDir copy;
   for (const char* folder : {"status", "program", "game", "pc", "hosts", "tools"}) {
     fs::copy(fs::path(ZAP_SOURCE_DIR) / folder, fs::path(copy.Path()) / folder,
@@ -232,14 +249,36 @@ TEST(LayerCheckProgram, FailsOnAWrongWayIncludePlantedInThisTree) {
   EXPECT_EQ(run("layers", &out), 0) << out;
   EXPECT_EQ(run("modules", &out), 0) << out;
 
-  std::ofstream(copy.In("game/flow/start_game.cpp"), std::ios::app)
-      << "#include \"hosts/sdl/speaker.h\"\n";
-  EXPECT_EQ(run("layers", &out), 1);
-  EXPECT_NE(out.find("wrong-way include: game/flow/start_game.cpp:"), std::string::npos) << out;
-  EXPECT_NE(out.find(" includes hosts/sdl/speaker.h, but game/flow may include only "
-                     "game/bees, game/player, game/shared, pc, status"),
-            std::string::npos)
-      << out;
+  // Each wrong include is planted alone, and the tree put back after it.
+  const struct {
+    const char* file;
+    const char* include;
+    const char* refusal;
+  } plants[] = {
+      {"game/bees/move_bee.cpp", "<game/bees/../../hosts/sdl/speaker.h>",
+       " includes game/bees/../../hosts/sdl/speaker.h, which climbs with '..'"},
+      {"pc/screen.cpp", "<pc/../game/flow/game.h>",
+       " includes pc/../game/flow/game.h, which climbs with '..'"},
+      {"game/bees/move_bee.cpp", "\"game/bees/../../hosts/sdl/speaker.h\"",
+       " includes game/bees/../../hosts/sdl/speaker.h, which climbs with '..'"},
+      {"hosts/sim/sim_host.cpp", "\"tools/png/indexed_png.h\"",
+       " includes tools/png/indexed_png.h, but hosts/sim may include only hosts/replay, pc, "
+       "status"},
+      {"game/flow/start_game.cpp", "\"hosts/sdl/speaker.h\"",
+       " includes hosts/sdl/speaker.h, but game/flow may include only "
+       "game/bees, game/player, game/shared, pc, status"},
+  };
+  for (const auto& plant : plants) {
+    const std::string file = copy.In(plant.file);
+    const std::vector<uint8_t> before = ReadFileBytes(file);
+    std::ofstream(file, std::ios::app) << "#include " << plant.include << "\n";
+    EXPECT_EQ(run("layers", &out), 1) << plant.include;
+    EXPECT_NE(out.find(std::string("wrong-way include: ") + plant.file + ":"), std::string::npos)
+        << out;
+    EXPECT_NE(out.find(plant.refusal), std::string::npos) << out;
+    ASSERT_TRUE(WriteFileBytes(file, before));
+  }
+  EXPECT_EQ(run("layers", &out), 0) << out;
   EXPECT_EQ(run("folders", &out), 2);
 }
 

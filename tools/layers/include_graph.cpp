@@ -5,6 +5,7 @@
 #include <fstream>
 #include <functional>
 #include <optional>
+#include <set>
 
 namespace fs = std::filesystem;
 
@@ -14,21 +15,71 @@ bool IsSource(const fs::path& p) {
   return p.extension() == ".h" || p.extension() == ".cpp";
 }
 
-// The name in a line `#include "NAME"`; nothing for any other line.
-std::optional<std::string> QuotedInclude(const std::string& line) {
+// The name in a line `#include "NAME"` or `#include <NAME>`, and whether it is quoted; nothing
+// for any other line.
+struct IncludeName {
+  std::string name;
+  bool quoted = false;
+};
+std::optional<IncludeName> IncludeOf(const std::string& line) {
   std::size_t k = line.find_first_not_of(" \t");
   if (k == std::string::npos || line[k] != '#') return std::nullopt;
   k = line.find_first_not_of(" \t", k + 1);
   if (k == std::string::npos || line.compare(k, 7, "include") != 0) return std::nullopt;
   k = line.find_first_not_of(" \t", k + 7);
-  if (k == std::string::npos || line[k] != '"') return std::nullopt;
-  const std::size_t end = line.find('"', k + 1);
+  if (k == std::string::npos || (line[k] != '"' && line[k] != '<')) return std::nullopt;
+  const bool quoted = line[k] == '"';
+  const std::size_t end = line.find(quoted ? '"' : '>', k + 1);
   if (end == std::string::npos) return std::nullopt;
-  return line.substr(k + 1, end - k - 1);
+  return IncludeName{line.substr(k + 1, end - k - 1), quoted};
 }
 
 std::string Relative(const fs::path& path, const fs::path& root) {
   return fs::relative(path, root).lexically_normal().generic_string();
+}
+
+bool Climbs(const fs::path& name) {
+  return std::any_of(name.begin(), name.end(), [](const fs::path& part) { return part == ".."; });
+}
+
+// The first folder of each folder ("game" for "game/flow"), but the root's own ".".
+std::set<std::string> TopFolders(const std::vector<std::string>& folders) {
+  std::set<std::string> tops;
+  for (const std::string& folder : folders) {
+    if (folder != ".") tops.insert(folder.substr(0, folder.find('/')));
+  }
+  return tops;
+}
+
+// The tree's file an include names, as a path from the root; nothing for a name of no file of
+// the tree (a system header).
+std::optional<std::string> TreeFileOf(const fs::path& root, const fs::path& file,
+                                      const IncludeName& include,
+                                      const std::set<std::string>& tops) {
+  const fs::path named = include.name;
+  if (include.quoted) {
+    const fs::path beside = (file.parent_path() / named).lexically_normal();
+    if (fs::is_regular_file(beside)) return Relative(beside, root);
+  }
+  const fs::path from_root = (root / named).lexically_normal();
+  if (Climbs(named) || tops.contains(named.begin()->string()) || fs::is_regular_file(from_root)) {
+    return from_root.lexically_relative(root).generic_string();
+  }
+  return std::nullopt;
+}
+
+void ReadFile(const fs::path& root, const fs::path& file, const std::set<std::string>& tops,
+              std::vector<IncludeLine>* includes) {
+  std::ifstream in(file);
+  std::string text;
+  for (int line = 1; std::getline(in, text); ++line) {
+    const std::optional<IncludeName> include = IncludeOf(text);
+    if (!include || include->name.empty()) continue;
+    const std::optional<std::string> target = TreeFileOf(root, file, *include, tops);
+    if (!target) continue;
+    includes->push_back(
+        {Relative(file, root), line, *target, include->name, Climbs(fs::path(include->name))});
+  }
 }
 
 }  // namespace
@@ -49,20 +100,17 @@ std::vector<IncludeLine> ReadIncludes(const std::string& root_name,
     }
   }
   std::sort(files.begin(), files.end());
+  const std::set<std::string> tops = TopFolders(folders);
   std::vector<IncludeLine> includes;
-  for (const fs::path& file : files) {
-    std::ifstream in(file);
-    std::string text;
-    for (int line = 1; std::getline(in, text); ++line) {
-      const std::optional<std::string> name = QuotedInclude(text);
-      if (!name) continue;
-      const fs::path named = *name;
-      fs::path target = (file.parent_path() / named).lexically_normal();
-      if (!fs::is_regular_file(target)) target = (root / named).lexically_normal();
-      if (!fs::is_regular_file(target)) continue;
-      includes.push_back({Relative(file, root), line, Relative(target, root)});
-    }
-  }
+  for (const fs::path& file : files) ReadFile(root, file, tops, &includes);
+  return includes;
+}
+
+std::vector<IncludeLine> ReadFileIncludes(const std::string& root_name, const std::string& file,
+                                          const std::vector<std::string>& folders) {
+  const fs::path root = fs::absolute(root_name).lexically_normal();
+  std::vector<IncludeLine> includes;
+  ReadFile(root, (root / file).lexically_normal(), TopFolders(folders), &includes);
   return includes;
 }
 

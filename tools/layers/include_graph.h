@@ -13,14 +13,21 @@ struct IncludeLine {
   std::string from;
   int line = 0;
   std::string to;
+  std::string written;  // the name as the line gives it, between its "" or <>
+  bool climbs = false;  // the name steps up with "..", which the layers do not allow
 };
 
-// Every quoted #include in the .h and .cpp files under the given folders of root (searched
-// recursively; "." is the files at the root itself) that names a file of the tree: first beside the
-// including file, then from the root. Includes of files outside the tree (<vector>, "SDL.h") are
-// left out.
+// Every #include, quoted or in angle brackets, in the .h and .cpp files under the given folders
+// of root (searched recursively; "." is the files at the root itself) that names the tree's own
+// file: a name that starts with the first folder of one of them ("game/..." for "game/flow"), or
+// climbs with "..", or names a file of the tree beside the including file (quoted) or from the
+// root. Includes of anything else (<vector>, <SDL.h>) are left out.
 std::vector<IncludeLine> ReadIncludes(const std::string& root,
                                       const std::vector<std::string>& folders);
+
+// The same for one file (a path under root), as if it were in those folders.
+std::vector<IncludeLine> ReadFileIncludes(const std::string& root, const std::string& file,
+                                          const std::vector<std::string>& folders);
 
 // The folder a file is in ("platform/sdl" for "platform/sdl/main.cpp"; "." at the root).
 std::string FolderOf(const std::string& path);

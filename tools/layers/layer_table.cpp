@@ -69,28 +69,35 @@ std::string LayerOf(const LayerTable& table, const std::string& path) {
   return best;
 }
 
+bool MayInclude(const LayerTable& table, const std::string& layer, const IncludeLine& include) {
+  if (include.climbs) return false;
+  const std::string to = LayerOf(table, include.to);
+  return to == layer || table.may_include.at(layer).contains(to);
+}
+
 std::vector<IncludeLine> WrongWayIncludes(const LayerTable& table,
                                           const std::vector<IncludeLine>& includes) {
   std::vector<IncludeLine> wrong;
   for (const IncludeLine& include : includes) {
     const std::string from = LayerOf(table, include.from);
-    if (from.empty()) continue;
-    const std::string to = LayerOf(table, include.to);
-    if (to == from || table.may_include.at(from).contains(to)) continue;
-    wrong.push_back(include);
+    if (!from.empty() && !MayInclude(table, from, include)) wrong.push_back(include);
   }
   return wrong;
 }
 
-std::string DescribeWrongWay(const LayerTable& table, const IncludeLine& include) {
-  const std::string from = LayerOf(table, include.from);
+std::string DescribeWrongWay(const LayerTable& table, const IncludeLine& include,
+                             const std::string& layer) {
+  const std::string from = layer.empty() ? LayerOf(table, include.from) : layer;
+  const std::string where = include.from + ":" + std::to_string(include.line) + " includes ";
+  if (include.climbs) {
+    return where + include.written + ", which climbs with '..': name it from the root";
+  }
   const std::string to = LayerOf(table, include.to);
   std::string allowed;
   for (const std::string& folder : table.may_include.at(from)) {
     allowed += (allowed.empty() ? "" : ", ") + folder;
   }
-  std::string text = include.from + ":" + std::to_string(include.line) + " includes " + include.to +
-                     (to.empty() ? ", which is in no layer" : "") + ", but " + from +
-                     " may include ";
+  std::string text = where + include.to + (to.empty() ? ", which is in no layer" : "") + ", but " +
+                     from + " may include ";
   return text + (allowed.empty() ? "nothing outside itself" : "only " + allowed);
 }

@@ -25,10 +25,17 @@ std::optional<LayerTable> ReadLayerTable(const std::string& path, std::string* e
 // at the root); "" for a file of no layer (tests, benchmarks, fuzz targets).
 std::string LayerOf(const LayerTable& table, const std::string& path);
 
-// The includes from a file of a layer to a file of another layer that it may not use, or to a
-// file of no layer.
+// Whether a file of the layer may have the include: one that names its file from the root, in
+// the layer itself or in a folder of the layer's own row (not the rows below it).
+bool MayInclude(const LayerTable& table, const std::string& layer, const IncludeLine& include);
+
+// The includes from a file of a layer that it may not have: one that climbs with "..", one to a
+// file of a layer its row does not name, or to a file of no layer.
 std::vector<IncludeLine> WrongWayIncludes(const LayerTable& table,
                                           const std::vector<IncludeLine>& includes);
 
-// One line: "game/flow/a.cpp:3 includes hosts/sdl/b.h, but game/flow may include only pc, app".
-std::string DescribeWrongWay(const LayerTable& table, const IncludeLine& include);
+// One line: "game/flow/a.cpp:3 includes hosts/sdl/b.h, but game/flow may include only pc,
+// status", or "..., which climbs with '..'"; for a file of the given layer, or by default of the
+// layer it is in.
+std::string DescribeWrongWay(const LayerTable& table, const IncludeLine& include,
+                             const std::string& layer = "");

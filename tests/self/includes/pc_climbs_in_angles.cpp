@@ -1,0 +1,2 @@
+// In angle brackets, climbing is refused as in quotes.
+#include <pc/../game/flow/game.h>
