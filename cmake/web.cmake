@@ -118,9 +118,13 @@ foreach(picture ${PICTURE_FILES})
   get_filename_component(name ${picture} NAME)
   list(APPEND PAGE_FILE_NAMES ${name})
 endforeach()
+# zaphive.js and zaphive.wasm come with zaphive_web, which the command depends on by name: a
+# fresh tree has no rule that makes them as files.
 set(PAGE_FILE_PATHS)
 foreach(name ${PAGE_FILE_NAMES})
-  list(APPEND PAGE_FILE_PATHS ${PAGE_DIR}/${name})
+  if(NOT name MATCHES "^zaphive\\.")
+    list(APPEND PAGE_FILE_PATHS ${PAGE_DIR}/${name})
+  endif()
 endforeach()
 list(JOIN PAGE_FILE_NAMES "," PAGE_FILE_LIST)
 add_custom_command(
