@@ -497,6 +497,31 @@ std::string ParseRecording(const uint8_t* data, size_t size, Recording* out) {
   return CheckRecording(out);
 }
 
+std::string ReadRecordingHeader(const std::string& path, RecordingHeader* out) {
+  // The magic, the version, the flags, two varints and the record file's bytes at the most.
+  constexpr size_t kMaxHeaderBytes =
+      sizeof kRecordingMagic + 2 + 2 * kMaxVarintBytes + kMaxStartingRecordBytes;
+  const OpenedFile opened = OpenRegularFile(path, O_RDONLY);
+  if (opened.not_regular) return "not a regular file";
+  if (opened.fd < 0) return std::strerror(opened.error);
+  uint8_t bytes[kMaxHeaderBytes];
+  ssize_t n;
+  do {
+    n = pread(opened.fd, bytes, sizeof bytes, 0);
+  } while (n < 0 && errno == EINTR);
+  const int error = errno;
+  close(opened.fd);
+  if (n < 0) return std::strerror(error);
+  const size_t size = static_cast<size_t>(n);
+  if (size < sizeof kRecordingMagic ||
+      std::memcmp(bytes, kRecordingMagic, sizeof kRecordingMagic)) {
+    return "not a recording";
+  }
+  RecordPlace at = {bytes + sizeof kRecordingMagic, bytes + size};
+  Cursor in(at);
+  return ReadHeader(in, out);
+}
+
 std::string ReadRecording(const std::string& path, Recording* out) {
   *out = Recording{};
   // A FIFO or a device cannot hold the program before it is refused.

@@ -179,6 +179,8 @@ class RecordingCursor {
 // last record is read, with Recording::cut saying so.
 std::string ReadRecording(const std::string& path, Recording* out);
 std::string ParseRecording(const uint8_t* data, size_t size, Recording* out);
+// Reads only the header of the recording at path, as cheaply; "" or the problem.
+std::string ReadRecordingHeader(const std::string& path, RecordingHeader* out);
 
 // The recording as its writer would write it in the latest version: the same game gives the same
 // bytes however it was sent (a version 1 recording holds no record file, as its replay starts
