@@ -440,8 +440,11 @@ def bad_recordings_play_nothing(case):
     header = b'ZAPREC\x1a\n'
     cases = [
         ('text.zaprec', b'hello\n', 'text.zaprec: not a recording'),
-        ('version.zaprec', header + b'\x02\x00\x00',
-         'version.zaprec: a recording of version 2, which this program cannot play'),
+        ('version.zaprec', header + b'\x03\x00\x00',
+         'version.zaprec: a recording of version 3, which this program cannot play'),
+        # Polls no live host makes: 2^24 of them before one clock step.
+        ('bomb.zaprec', header + b'\x01\x00\x00' + b'\x80\x80\x80\x08\x01' * 200,
+         'bomb.zaprec: damaged in record 1'),
         # A record cut at the end plays up to it, as on the desktop; one that is not the format
         # plays nothing.
         ('kind.zaprec', header + b'\x01\x00\x00\x00\x08\x09', 'kind.zaprec: damaged in record 1'),
@@ -488,6 +491,21 @@ def cut_recording_says_where_it_was_cut(case):
                'the console holds %s' % game.tab.console)
 
 
+def diverged_recording_ends_with_10(case):
+    # A recorded tone tick on the title, where the game's speaker timer is stopped.
+    data = b'ZAPREC\x1a\n\x01\x00\x00' + b'\x00\x0c\x01\x07'
+    with devtools.serve(case.page_copy(extra=[('diverged.zaprec', data)])) as base, \
+            devtools.Browser() as browser:
+        game = GamePage(browser, case.helpers)
+        game.open(base + '?replay=diverged.zaprec')
+        status = game.tab.wait_for('window.zaphive.ended && [window.zaphive.exitStatus]',
+                                   'the replay to end')[0]
+        expect(status == 10, 'the replay ended with %s' % status)
+        message = game.tab.evaluate("document.getElementById('message').textContent")
+        said = 'diverged.zaprec: the game did not follow the recording (1 times)'
+        expect(message == said, 'the page says %r' % message)
+
+
 def missing_picture_gives_the_fatal_report(case):
     reference = os.path.join(case.work, 'fatal.pgm')
     done = case.helpers.run(case.helpers.web_screens, 'fatal', case.page_dir, 'GUY3.TNT', reference)
@@ -516,6 +534,7 @@ CASES = {
     'ShotTonesReachWebAudio': shot_tones_reach_webaudio,
     'BrowserRecordingReplaysOnTheDesktop': browser_recording_replays_on_the_desktop,
     'DesktopRecordingReplaysInTheBrowser': desktop_recording_replays_in_the_browser,
+    'DivergedRecordingEndsWith10': diverged_recording_ends_with_10,
     'BadRecordingsPlayNothing': bad_recordings_play_nothing,
     'CutRecordingSaysWhereItWasCut': cut_recording_says_where_it_was_cut,
     'MissingPictureGivesTheFatalReport': missing_picture_gives_the_fatal_report,
