@@ -491,7 +491,7 @@ def cut_recording_says_where_it_was_cut(case):
                'the console holds %s' % game.tab.console)
 
 
-def diverged_recording_ends_with_10(case):
+def diverged_recording_ends_with_its_own_status(case):
     # A recorded tone tick on the title, where the game's speaker timer is stopped.
     data = b'ZAPREC\x1a\n\x01\x00\x00' + b'\x00\x0c\x01\x07'
     with devtools.serve(case.page_copy(extra=[('diverged.zaprec', data)])) as base, \
@@ -534,7 +534,7 @@ CASES = {
     'ShotTonesReachWebAudio': shot_tones_reach_webaudio,
     'BrowserRecordingReplaysOnTheDesktop': browser_recording_replays_on_the_desktop,
     'DesktopRecordingReplaysInTheBrowser': desktop_recording_replays_in_the_browser,
-    'DivergedRecordingEndsWith10': diverged_recording_ends_with_10,
+    'DivergedRecordingEndsWithItsOwnStatus': diverged_recording_ends_with_its_own_status,
     'BadRecordingsPlayNothing': bad_recordings_play_nothing,
     'CutRecordingSaysWhereItWasCut': cut_recording_says_where_it_was_cut,
     'MissingPictureGivesTheFatalReport': missing_picture_gives_the_fatal_report,
