@@ -473,37 +473,34 @@ def bad_recordings_play_nothing(case):
                    '%s: the canvas was drawn on' % name)
 
 
-def cut_recording_says_where_it_was_cut(case):
-    # A header and the first byte of a record: the writer died inside its first write.
-    data = b'ZAPREC\x1a\n\x01\x00\x00' + b'\x00'
-    with devtools.serve(case.page_copy(extra=[('cut.zaprec', data)])) as base, \
+def replay_ends_so(case, name, data, status, said):
+    """The page replays the recording to its end: this status, and this message on the page and
+    in the console."""
+    with devtools.serve(case.page_copy(extra=[(name, data)])) as base, \
             devtools.Browser() as browser:
         game = GamePage(browser, case.helpers)
-        game.open(base + '?replay=cut.zaprec')
-        status = game.tab.wait_for('window.zaphive.ended && [window.zaphive.exitStatus]',
-                                   'the replay to end')[0]
-        expect(status == 8, 'the replay ended with %s' % status)
+        game.open(base + '?replay=' + name)
+        ended = game.tab.wait_for('window.zaphive.ended && [window.zaphive.exitStatus]',
+                                  'the replay to end')[0]
+        expect(ended == status, 'the replay ended with %s' % ended)
         message = game.tab.evaluate("document.getElementById('message').textContent")
-        said = 'cut.zaprec: the recording ended before the game did: it was cut off in record 1'
         expect(message == said, 'the page says %r' % message)
         game.tab.pump()
         expect(('error', 'zaphive: ' + said) in game.tab.console,
                'the console holds %s' % game.tab.console)
 
 
+def cut_recording_says_where_it_was_cut(case):
+    # A header and the first byte of a record: the writer died inside its first write.
+    said = 'cut.zaprec: the recording ended before the game did: it was cut off in record 1'
+    replay_ends_so(case, 'cut.zaprec', b'ZAPREC\x1a\n\x01\x00\x00' + b'\x00', 8, said)
+
+
 def diverged_recording_ends_with_its_own_status(case):
     # A recorded tone tick on the title, where the game's speaker timer is stopped.
     data = b'ZAPREC\x1a\n\x01\x00\x00' + b'\x00\x0c\x01\x07'
-    with devtools.serve(case.page_copy(extra=[('diverged.zaprec', data)])) as base, \
-            devtools.Browser() as browser:
-        game = GamePage(browser, case.helpers)
-        game.open(base + '?replay=diverged.zaprec')
-        status = game.tab.wait_for('window.zaphive.ended && [window.zaphive.exitStatus]',
-                                   'the replay to end')[0]
-        expect(status == 10, 'the replay ended with %s' % status)
-        message = game.tab.evaluate("document.getElementById('message').textContent")
-        said = 'diverged.zaprec: the game did not follow the recording (1 times)'
-        expect(message == said, 'the page says %r' % message)
+    replay_ends_so(case, 'diverged.zaprec', data, 10,
+                   'diverged.zaprec: the game did not follow the recording (1 times)')
 
 
 def missing_picture_gives_the_fatal_report(case):
