@@ -157,7 +157,7 @@ class RecordReader {
       return Fault::kDamaged;
     }
     if (steps > static_cast<uint64_t>(kMaxClockIndex - at_.clock_index) ||
-        ticks > (uint64_t{1} << 40) || head->events > file_size_) {
+        ticks > kMaxTicksPerRecord || head->events > file_size_) {
       return Fault::kDamaged;
     }
     at_.clock_index += static_cast<int64_t>(steps);

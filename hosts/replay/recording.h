@@ -49,6 +49,8 @@ inline constexpr uint64_t kMaxPollsPerClockStep = 8'192;
 // suspended machine are taken out of the clock, a page in the background still polls every
 // minute at the least).
 inline constexpr uint64_t kMaxStepsPerRecord = 65'536;
+// The tone timer's ticks that ran at one poll: those of the same hour, 32 to a clock step.
+inline constexpr uint64_t kMaxTicksPerRecord = 32 * (kMaxStepsPerRecord + 1);
 // The game reads the first 18 bytes of its record file and never looks past them; a longer
 // file's bytes are held up to one 128-byte record of the file.
 inline constexpr uint64_t kMaxStartingRecordBytes = 128;
