@@ -93,7 +93,7 @@ constexpr uint8_t kFlagInteractive = 1;
 constexpr uint8_t kFlagRecordFile = 2;
 
 // Version 2's record file: its length and its bytes, when the flags say there was one.
-std::string ReadStartingRecord(Cursor& in, uint8_t flags, StartingRecord* record) {
+std::string ReadRecordFile(Cursor& in, uint8_t flags, StartingRecord* record) {
   record->existed = flags & kFlagRecordFile;
   if (!record->existed) return "";
   uint64_t length;
@@ -126,7 +126,7 @@ std::string ReadHeader(Cursor& in, RecordingHeader* header) {
   header->start_clock_index = static_cast<int64_t>(start);
   header->start_record.reset();
   if (version == kRecordingVersion1) return "";
-  return ReadStartingRecord(in, flags, &header->start_record.emplace());
+  return ReadRecordFile(in, flags, &header->start_record.emplace());
 }
 
 // Reads the records one by one from a place, which keeps the clock and the pointer place that
