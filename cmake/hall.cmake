@@ -24,3 +24,16 @@ if(TARGET zaphive-verify)
 endif()
 
 install(TARGETS zaphive-hall DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT hall)
+
+if(ZAPHIVE_TESTS)
+  # The hall's tests: the real server on free ports, with real SQLite files and a real
+  # PostgreSQL, sent games recorded on the simulated host with the build's pictures.
+  zap_test_program(hall hall LIBS zap_hall zap_game zap_simhost zap_replay)
+  add_dependencies(hall_tests zaphive-hall pictures)
+  if(TARGET zaphive-verify)
+    add_dependencies(hall_tests zaphive-verify)
+  endif()
+  if(ZAPHIVE_SANITIZE)
+    target_compile_definitions(hall_tests PRIVATE ZAP_HALL_SANITIZED)
+  endif()
+endif()
