@@ -37,6 +37,8 @@ endforeach()
 add_custom_target(icons ALL DEPENDS ${ICON_FILES})
 
 install(TARGETS zaphive DESTINATION ${ZAPHIVE_PROGRAM_DIR})
+# The verifier is run by a hall of fame's server, not by players: beside the program.
+install(TARGETS zaphive_verify DESTINATION ${ZAPHIVE_PROGRAM_DIR})
 install(PROGRAMS ${DESKTOP_OUT}/zaphive DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(TARGETS tntpic DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${PICTURE_FILES} DESTINATION ${ZAPHIVE_DATA_DIR})

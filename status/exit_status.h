@@ -20,6 +20,9 @@ enum ExitStatus : int {
   // own files, no regular file) or could not be written whole; the old file is as it was, or a
   // recording keeps what was written before the failure.
   kExitWriteFailed = 9,
+  // A replay whose game did not follow its recording: a recorded tone tick found the speaker's
+  // timer stopped, or the program ended before the recording did.
+  kExitDiverged = 10,
   // A fatal error ends the program with its message's code: 5, 6, 7, 53, 54, 61, 70, 75, 76
   // (ErrorCode in pc/fatal.h).
 };

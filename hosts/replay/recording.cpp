@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -22,8 +23,6 @@ constexpr int kMaxVarintBytes = 9;
 // Once a second of game time whatever is buffered goes to the file.
 constexpr int64_t kFlushEverySteps = 18;
 constexpr size_t kFlushBytes = 4096;
-// Far more polls without a change than a host makes between two clock steps: more is damage.
-constexpr uint64_t kMaxIdlePolls = uint64_t{1} << 24;
 // A day of play stays far below this; a larger file is not ours.
 constexpr off_t kMaxRecordingBytes = off_t{1} << 28;
 
@@ -55,7 +54,8 @@ class Cursor {
     *out = *at_.next++;
     return true;
   }
-  // False at the end of the data; *overlong when more than kMaxVarintBytes bytes continue.
+  // False at the end of the data; *overlong when more than kMaxVarintBytes bytes continue or
+  // the value is not in its shortest form (a last byte of zero after the first).
   bool Varint(uint64_t* out, bool* overlong) {
     uint64_t value = 0;
     for (int i = 0; i < kMaxVarintBytes; ++i) {
@@ -63,12 +63,19 @@ class Cursor {
       if (!Byte(&b)) return false;
       value |= static_cast<uint64_t>(b & 0x7F) << (7 * i);
       if (!(b & 0x80)) {
+        if (b == 0 && i > 0) break;
         *out = value;
         return true;
       }
     }
     *overlong = true;
     return false;
+  }
+  bool Bytes(size_t count, std::vector<uint8_t>* out) {
+    if (static_cast<size_t>(at_.end - at_.next) < count) return false;
+    out->assign(at_.next, at_.next + count);
+    at_.next += count;
+    return true;
   }
 
  private:
@@ -82,24 +89,44 @@ Fault VarintFault(bool overlong) {
   return overlong ? Fault::kDamaged : Fault::kCut;
 }
 
+constexpr uint8_t kFlagInteractive = 1;
+constexpr uint8_t kFlagRecordFile = 2;
+
+// Version 2's record file: its length and its bytes, when the flags say there was one.
+std::string ReadStartingRecord(Cursor& in, uint8_t flags, StartingRecord* record) {
+  record->existed = flags & kFlagRecordFile;
+  if (!record->existed) return "";
+  uint64_t length;
+  bool overlong = false;
+  if (!in.Varint(&length, &overlong))
+    return overlong ? "damaged in its header" : "cut off in its header";
+  if (length > kMaxStartingRecordBytes) return "damaged in its header";
+  if (!in.Bytes(static_cast<size_t>(length), &record->bytes)) return "cut off in its header";
+  return "";
+}
+
 std::string ReadHeader(Cursor& in, RecordingHeader* header) {
   uint8_t version, flags;
   uint64_t start;
   bool overlong = false;
   if (!in.Byte(&version)) return "cut off in its header";
-  if (version != kRecordingVersion) {
+  if (version != kRecordingVersion1 && version != kRecordingVersion2) {
     return "a recording of version " + std::to_string(version) + ", which this program cannot play";
   }
   if (!in.Byte(&flags) || !in.Varint(&start, &overlong)) {
     return overlong ? "damaged in its header" : "cut off in its header";
   }
+  const uint8_t known =
+      version == kRecordingVersion1 ? kFlagInteractive : kFlagInteractive | kFlagRecordFile;
   // A clock past what the clock's arithmetic holds is no clock a host ever read.
-  if ((flags & ~1u) != 0 || start > static_cast<uint64_t>(kMaxClockIndex)) {
+  if ((flags & ~known) != 0 || start > static_cast<uint64_t>(kMaxClockIndex)) {
     return "damaged in its header";
   }
-  header->interactive = flags & 1;
+  header->interactive = flags & kFlagInteractive;
   header->start_clock_index = static_cast<int64_t>(start);
-  return "";
+  header->start_record.reset();
+  if (version == kRecordingVersion1) return "";
+  return ReadStartingRecord(in, flags, &header->start_record.emplace());
 }
 
 // Reads the records one by one from a place, which keeps the clock and the pointer place that
@@ -115,15 +142,17 @@ class RecordReader {
     uint8_t shape;
     if (!in_.Varint(&head->idle, &overlong) || !in_.Byte(&shape)) return VarintFault(overlong);
     head->events = static_cast<uint64_t>(shape >> kEventCountShift);
-    if (head->events == kEventCountInShape && !in_.Varint(&head->events, &overlong)) {
-      return VarintFault(overlong);
+    if (head->events == kEventCountInShape) {
+      if (!in_.Varint(&head->events, &overlong)) return VarintFault(overlong);
+      // A smaller count has its place in the shape.
+      if (head->events < kEventCountInShape) return Fault::kDamaged;
     }
     uint64_t steps = 0, ticks = 0;
     if ((shape & kShapeOneStep) && (shape & kShapeSteps)) return Fault::kDamaged;
     if (shape & kShapeOneStep) steps = 1;
     if ((shape & kShapeSteps) && !in_.Varint(&steps, &overlong)) return VarintFault(overlong);
     if ((shape & kShapeTicks) && !in_.Varint(&ticks, &overlong)) return VarintFault(overlong);
-    if (head->idle > kMaxIdlePolls) return Fault::kDamaged;
+    if (head->idle >= kMaxPollsPerClockStep || steps > kMaxStepsPerRecord) return Fault::kDamaged;
     if (((shape & kShapeSteps) && steps < 2) || ((shape & kShapeTicks) && ticks == 0)) {
       return Fault::kDamaged;
     }
@@ -168,11 +197,10 @@ class RecordReader {
   }
 
   // A whole record, its events read and dropped.
-  Fault SkipRecord() {
-    RecordHead head;
-    if (const Fault fault = ReadHead(&head); fault != Fault::kNone) return fault;
+  Fault SkipRecord(RecordHead* head) {
+    if (const Fault fault = ReadHead(head); fault != Fault::kNone) return fault;
     HostEvent event;
-    for (uint64_t i = 0; i < head.events; ++i) {
+    for (uint64_t i = 0; i < head->events; ++i) {
       if (const Fault fault = ReadEvent(&event); fault != Fault::kNone) return fault;
     }
     return Fault::kNone;
@@ -196,22 +224,48 @@ class RecordReader {
   size_t file_size_;
 };
 
+// Counts the polls from one move of the clock to the next, and keeps an empty record (nothing
+// moved, no events: the writer's last) from being followed by another.
+class PollBounds {
+ public:
+  explicit PollBounds(int64_t clock_index) : clock_index_(clock_index) {}
+  bool Admit(const RecordHead& head) {
+    if (after_empty_) return false;
+    polls_ += head.idle + 1;
+    if (polls_ > kMaxPollsPerClockStep) return false;
+    const bool moved = head.clock_index != clock_index_;
+    after_empty_ = !moved && head.tone_ticks == 0 && head.events == 0;
+    if (moved) polls_ = 0;
+    clock_index_ = head.clock_index;
+    return true;
+  }
+
+ private:
+  int64_t clock_index_;
+  uint64_t polls_ = 0;
+  bool after_empty_ = false;
+};
+
 // Reads every record once, so that a damaged one is refused before anything plays, and notes
 // where the whole records end: a file that stops inside its last record plays up to it.
 std::string CheckRecords(Recording* r) {
   RecordPlace at = {r->bytes.data() + r->records_begin, r->bytes.data() + r->bytes.size(),
                     r->header.start_clock_index};
   RecordReader records(at, r->bytes.size());
+  PollBounds bounds(r->header.start_clock_index);
   for (int64_t record = 1;; ++record) {
     const uint8_t* start = at.next;
     r->records_end = static_cast<size_t>(start - r->bytes.data());
     if (records.AtEnd()) return "";
-    const Fault fault = records.SkipRecord();
+    RecordHead head;
+    Fault fault = records.SkipRecord(&head);
+    if (fault == Fault::kNone && !bounds.Admit(head)) fault = Fault::kDamaged;
     if (fault == Fault::kCut) {
       r->cut = "cut off in record " + std::to_string(record);
       return "";
     }
     if (fault == Fault::kDamaged) return "damaged in record " + std::to_string(record);
+    r->records = static_cast<uint64_t>(record);
   }
 }
 
@@ -229,7 +283,36 @@ std::string CheckRecording(Recording* r) {
   return CheckRecords(r);
 }
 
+void AppendVarint(std::vector<uint8_t>* out, uint64_t value) {
+  for (; value >= 0x80; value >>= 7) out->push_back(static_cast<uint8_t>(value | 0x80));
+  out->push_back(static_cast<uint8_t>(value));
+}
+
 }  // namespace
+
+std::vector<uint8_t> EncodeRecordingHeader(const RecordingHeader& header) {
+  std::vector<uint8_t> out(kRecordingMagic, kRecordingMagic + sizeof kRecordingMagic);
+  const std::optional<StartingRecord>& record = header.start_record;
+  out.push_back(record ? kRecordingVersion2 : kRecordingVersion1);
+  out.push_back(static_cast<uint8_t>((header.interactive ? kFlagInteractive : 0) |
+                                     (record && record->existed ? kFlagRecordFile : 0)));
+  AppendVarint(&out, static_cast<uint64_t>(header.start_clock_index));
+  if (record && record->existed) {
+    const size_t length = std::min<size_t>(record->bytes.size(), kMaxStartingRecordBytes);
+    AppendVarint(&out, length);
+    out.insert(out.end(), record->bytes.begin(), record->bytes.begin() + length);
+  }
+  return out;
+}
+
+std::vector<uint8_t> CanonicalRecording(const Recording& recording) {
+  RecordingHeader header = recording.header;
+  if (!header.start_record) header.start_record.emplace();
+  std::vector<uint8_t> out = EncodeRecordingHeader(header);
+  out.insert(out.end(), recording.bytes.begin() + recording.records_begin,
+             recording.bytes.begin() + recording.records_end);
+  return out;
+}
 
 RecordingWriter::~RecordingWriter() {
   Close();
@@ -256,10 +339,7 @@ void RecordingWriter::Start(int fd, const RecordingHeader& header,
   failure_.clear();
   settle_ = std::move(settle);
   clock_index_ = flushed_at_index_ = header.start_clock_index;
-  for (const char c : kRecordingMagic) Put(static_cast<uint8_t>(c));
-  Put(kRecordingVersion);
-  Put(header.interactive ? 1 : 0);
-  PutVarint(static_cast<uint64_t>(header.start_clock_index));
+  for (const uint8_t byte : EncodeRecordingHeader(header)) Put(byte);
   record_ends_.push_back(buffer_.size());
   if (fd_ < 0) Fail(std::strerror(EBADF));
 }

@@ -2,8 +2,10 @@
 // clock, the tone timer's ticks, the input events), so that the game can be played again exactly.
 // The writer and the reader share this one definition of the format.
 //
-//   header  8 bytes magic "ZAPREC\x1a\n", 1 byte version (1), 1 byte flags (bit 0: the host was
-//           interactive), varint clock index at power-on (pit_timer.h's ClockIndex)
+//   header  8 bytes magic "ZAPREC\x1a\n", 1 byte version (1 or 2), 1 byte flags (bit 0: the host
+//           was interactive; version 2, bit 1: there was a record file), varint clock index at
+//           power-on (pit_timer.h's ClockIndex); version 2 with bit 1 then: varint length (at
+//           most kMaxStartingRecordBytes) and the record file's first bytes, that many
 //   record  one for each poll that brought anything, and one that brings nothing at the end for
 //           the polls after the last change:
 //           varint  polls before it that brought nothing
@@ -14,20 +16,42 @@
 //           events  a kind byte each, then: pointer: zigzag varints dx, dy from the previous
 //                   pointer event; button: nothing (the kind says which and how); key down:
 //                   nothing; key: character byte, scan byte; close: nothing
-// Varints are unsigned LEB128 of at most 9 bytes. A file that stops between records is a
-// recording cut short (a crash); one that stops inside its last record plays up to the record
-// before. The clock never goes past kMaxClockIndex (pit_timer.h).
+// Varints are unsigned LEB128 of at most 9 bytes, in their shortest form; a count of events
+// under 31 is in the shape; an empty record (nothing moved, no events) is only the last. A file
+// that stops between records is a recording cut short (a crash); one that stops inside its last
+// record plays up to the record before. The clock never goes past kMaxClockIndex (pit_timer.h).
+// What no live host writes is damage (see the bounds below and docs/recording.md): more than
+// kMaxPollsPerClockStep polls from one move of the clock to the next, or a move of more than
+// kMaxStepsPerRecord steps at one poll.
 #pragma once
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "pc/host_event.h"
 
 inline constexpr char kRecordingMagic[8] = {'Z', 'A', 'P', 'R', 'E', 'C', '\x1a', '\n'};
-inline constexpr uint8_t kRecordingVersion = 1;
+// Version 1 holds no record file: it replays from whatever the folder holds. Version 2 holds the
+// record file the game started from, and every replay starts from that.
+inline constexpr uint8_t kRecordingVersion1 = 1;
+inline constexpr uint8_t kRecordingVersion2 = 2;
+
+// A live host rests at a poll until something can change: the next clock step, the tone timer's
+// next tick (32 to a step), input, or the end; after a change it polls kPollsAfterChange (16)
+// times without rest. So a step holds at most 17 polls for each of its changes: its own, its 32
+// ticks and its input (a pointer at 8,000 reports a second is 440 to a step), about 8,050 in
+// all; the simulated host, which never rests, polls about 549 times a step.
+inline constexpr uint64_t kMaxPollsPerClockStep = 8'192;
+// One poll that moved the clock more than an hour: no host's poll stalls so long (a pause and a
+// suspended machine are taken out of the clock, a page in the background still polls every
+// minute at the least).
+inline constexpr uint64_t kMaxStepsPerRecord = 65'536;
+// The game reads the first 18 bytes of its record file and never looks past them; a longer
+// file's bytes are held up to one 128-byte record of the file.
+inline constexpr uint64_t kMaxStartingRecordBytes = 128;
 
 // One poll as the game took it in.
 struct PollRecord {
@@ -36,10 +60,22 @@ struct PollRecord {
   std::vector<HostEvent> events;
 };
 
+// The record file a game started from, as a version 2 recording holds it.
+struct StartingRecord {
+  bool existed = false;
+  std::vector<uint8_t> bytes;  // its first bytes, up to kMaxStartingRecordBytes
+  bool operator==(const StartingRecord&) const = default;
+};
+
 struct RecordingHeader {
   bool interactive = false;
   int64_t start_clock_index = 0;
+  // Set: version 2, holding it; none: version 1.
+  std::optional<StartingRecord> start_record = std::nullopt;
 };
+
+// The header's bytes as the writer puts them.
+std::vector<uint8_t> EncodeRecordingHeader(const RecordingHeader& header);
 
 // Writes a recording as the game goes: whole records, handed to the file at least once a second of
 // game time and at every end, so a program that dies still leaves what it played. A write that
@@ -100,6 +136,7 @@ struct Recording {
   std::vector<uint8_t> bytes;  // the whole file
   size_t records_begin = 0;    // where the first record starts
   size_t records_end = 0;      // where the last whole record ends
+  uint64_t records = 0;        // how many whole records there are
   // "" or, when the file stops inside its last record (its writer died in a write), "cut off in
   // record N": the whole records before it still play.
   std::string cut;
@@ -142,3 +179,8 @@ class RecordingCursor {
 // last record is read, with Recording::cut saying so.
 std::string ReadRecording(const std::string& path, Recording* out);
 std::string ParseRecording(const uint8_t* data, size_t size, Recording* out);
+
+// The recording as its writer would write it in the latest version: the same game gives the same
+// bytes however it was sent (a version 1 recording holds no record file, as its replay starts
+// from none; a record cut inside loses the cut bytes, which never play).
+std::vector<uint8_t> CanonicalRecording(const Recording& recording);

@@ -21,6 +21,18 @@ std::string ReplayHost::EndNote() const {
   return recording_.cut.empty() ? note : note + ": it was " + recording_.cut;
 }
 
+std::string ReplayHost::DivergenceNote(bool with_left_over) const {
+  if (divergences_ != 0) {
+    return "the game did not follow the recording (" + std::to_string(divergences_) + " times)";
+  }
+  if (with_left_over && LeftOver()) return "the game ended before the recording did";
+  return "";
+}
+
+int ReplayStatus(const ReplayHost& host, int program_status, bool with_left_over) {
+  return host.DivergenceNote(with_left_over).empty() ? program_status : kExitDiverged;
+}
+
 int64_t ReplayHost::LocalNanos() {
   return ClockIndexStart(clock_index_);
 }
@@ -37,6 +49,7 @@ void ReplayHost::Poll() {
     throw ProgramEnd{kExitRecordingEnded, 0};
   }
   const RecordHead poll = next_;
+  ++taken_;
   if (poll.clock_index != clock_index_) BeforeClockMoves(poll.clock_index);
   clock_index_ = poll.clock_index;
   for (int64_t i = 0; i < poll.tone_ticks; ++i) {
@@ -49,6 +62,10 @@ void ReplayHost::Poll() {
   }
   AfterPoll();
   // One event at a time as it is read: a record of millions of events needs no room for them.
-  for (uint64_t i = 0; i < poll.events; ++i) ApplyHostEvent(cursor_.NextEvent());
+  for (events_left_ = poll.events; events_left_ > 0;) {
+    const HostEvent event = cursor_.NextEvent();
+    --events_left_;
+    ApplyHostEvent(event);
+  }
   ReadAhead();
 }

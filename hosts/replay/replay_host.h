@@ -28,6 +28,12 @@ class ReplayHost : public Host {
   std::string EndNote() const;
   // Recorded tone ticks that found the timer stopped: the game did not follow the recording.
   int64_t Divergences() const { return divergences_; }
+  // Records the game never took in: after the program's end, the game did not follow the
+  // recording either (a live host records up to its last poll).
+  bool LeftOver() const { return taken_ < recording_.records || events_left_ > 0; }
+  // "" or how the game did not follow the recording, one line; with_left_over, records left
+  // at the end count too (not where a viewer may end the replay early).
+  std::string DivergenceNote(bool with_left_over) const;
   int64_t ClockIndex() const { return clock_index_; }
   int64_t Polls() const { return polls_; }
   // Every tone the game's player began, with the poll (counted in Polls) it began at.
@@ -56,6 +62,12 @@ class ReplayHost : public Host {
   int64_t clock_index_;
   int64_t polls_ = 0;
   int64_t divergences_ = 0;
+  uint64_t taken_ = 0;        // records taken in
+  uint64_t events_left_ = 0;  // of the last one, not yet applied
   bool ran_out_ = false;
   std::vector<StartedTone> tones_;
 };
+
+// The status a replay ends with: kExitDiverged when the game did not follow the recording (as
+// DivergenceNote says), else the program's own.
+int ReplayStatus(const ReplayHost& host, int program_status, bool with_left_over);

@@ -8,6 +8,7 @@
 #include "hosts/replay/recording.h"
 #include "hosts/replay/replay_host.h"
 #include "hosts/replay/screen_png.h"
+#include "hosts/replay/starting_record.h"
 #include "pc/pit_timer.h"
 #include "status/exit_status.h"
 
@@ -21,8 +22,12 @@ int RunReplayHeadless(const std::function<int(Host&)>& program, const std::strin
     std::fprintf(stderr, "zaphive: %s: %s\n", path.c_str(), problem.c_str());
     return kExitBadRecording;
   }
+  if (const std::string seeding = SeedStartingRecord(recording.header); !seeding.empty()) {
+    std::fprintf(stderr, "zaphive: %s: %s\n", path.c_str(), seeding.c_str());
+    return kExitFailure;
+  }
   ReplayHost host(recording);
-  const int status = program(host);
+  const int status = ReplayStatus(host, program(host), true);
   const double real =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   const double played = static_cast<double>(ClockIndexStart(host.ClockIndex()) -
@@ -44,9 +49,8 @@ int RunReplayHeadless(const std::function<int(Host&)>& program, const std::strin
   if (const std::string note = host.EndNote(); !note.empty()) {
     std::fprintf(stderr, "zaphive: %s: %s\n", path.c_str(), note.c_str());
   }
-  if (host.Divergences() != 0) {
-    std::fprintf(stderr, "zaphive: %s: the game did not follow the recording (%lld times)\n",
-                 path.c_str(), static_cast<long long>(host.Divergences()));
+  if (const std::string note = host.DivergenceNote(true); !note.empty()) {
+    std::fprintf(stderr, "zaphive: %s: %s\n", path.c_str(), note.c_str());
   }
   return end;
 }

@@ -14,11 +14,11 @@ inline void AppendVarint(std::vector<uint8_t>* bytes, uint64_t value) {
   bytes->push_back(static_cast<uint8_t>(value));
 }
 
-// A header: the magic, this version, the flags and the clock index at power-on.
+// A header: the magic, version 1, the flags and the clock index at power-on.
 inline std::vector<uint8_t> RecordingHeaderBytes(uint64_t start_clock_index,
                                                  bool interactive = false) {
   std::vector<uint8_t> bytes(kRecordingMagic, kRecordingMagic + sizeof kRecordingMagic);
-  bytes.push_back(kRecordingVersion);
+  bytes.push_back(kRecordingVersion1);
   bytes.push_back(interactive ? 1 : 0);
   AppendVarint(&bytes, start_clock_index);
   return bytes;

@@ -126,8 +126,8 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"WrongMagic", With(kValid, 0, 'z'), "not a recording"},
         RefusalCase{
             "APngFile", {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0, 0}, "not a recording"},
-        RefusalCase{"UnknownVersion", With(kValid, 8, 2),
-                    "a recording of version 2, which this program cannot play"},
+        RefusalCase{"UnknownVersion", With(kValid, 8, 3),
+                    "a recording of version 3, which this program cannot play"},
         RefusalCase{"CutInTheHeader", Cut(kValid, 9), "cut off in its header"},
         RefusalCase{"UnknownFlags", With(kValid, 9, 0x80), "damaged in its header"},
         RefusalCase{"UnknownEventKind", With(kValid, kValid.size() - 3, 0x7F),
@@ -190,8 +190,10 @@ TEST(Recording, AClockPastWhatTheClockArithmeticHoldsIsDamage) {
            {last - 2, 2, ""},
            {last - 1, 2, "damaged in record 1"},
            {last + 1, 2, "damaged in its header"},
-           {0, last, ""},
-           {0, last + 1, "damaged in record 1"},
+           {0, kMaxStepsPerRecord, ""},
+           // Past an hour at one poll, before the clock's arithmetic would fail.
+           {0, kMaxStepsPerRecord + 1, "damaged in record 1"},
+           {0, last, "damaged in record 1"},
        }) {
     const std::vector<uint8_t> b = recording(start, steps);
     EXPECT_EQ(ParseRecording(b.data(), b.size(), &read), problem) << start << " + " << steps;
