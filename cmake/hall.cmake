@@ -19,9 +19,7 @@ target_link_libraries(zap_hall PUBLIC PkgConfig::HTTPLIB PkgConfig::SQLITE3 PkgC
 add_executable(zaphive-hall hall/main.cpp)
 target_link_libraries(zaphive-hall PRIVATE zap_hall)
 add_dependencies(zaphive-hall pictures)
-if(TARGET zaphive-verify)
-  add_dependencies(zaphive-hall zaphive-verify)
-endif()
+add_dependencies(zaphive-hall zaphive_verify)
 
 install(TARGETS zaphive-hall DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT hall)
 
@@ -29,10 +27,7 @@ if(ZAPHIVE_TESTS)
   # The hall's tests: the real server on free ports, with real SQLite files and a real
   # PostgreSQL, sent games recorded on the simulated host with the build's pictures.
   zap_test_program(hall hall LIBS zap_hall zap_game zap_simhost zap_replay)
-  add_dependencies(hall_tests zaphive-hall pictures)
-  if(TARGET zaphive-verify)
-    add_dependencies(hall_tests zaphive-verify)
-  endif()
+  add_dependencies(hall_tests zaphive-hall zaphive_verify pictures)
   if(ZAPHIVE_SANITIZE)
     target_compile_definitions(hall_tests PRIVATE ZAP_HALL_SANITIZED)
   endif()

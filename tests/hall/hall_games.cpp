@@ -6,6 +6,7 @@
 #include "game/flow/game.h"
 #include "game/shared/game_state.h"
 #include "hosts/replay/recording.h"
+#include "hosts/replay/starting_record.h"
 #include "pc/pit_timer.h"
 #include "tests/support/child_run.h"
 #include "tests/support/game/play_support.h"
@@ -38,7 +39,11 @@ int PlayOne(const GamePlan& plan, const std::string& recording_path) {
   }
   play::PlayHost host(12 * 3600 * SimHost::kNanosPerSecond);
   RecordingWriter writer;
-  if (!writer.Open(recording_path, {false, ClockIndex(host.LocalNanos())}).empty()) return 21;
+  // Version 2, as the live hosts write it: the record file the game starts from is in it.
+  if (!writer.Open(recording_path, {false, ClockIndex(host.LocalNanos()), ReadStartingRecord()})
+           .empty()) {
+    return 21;
+  }
   host.RecordTo(&writer);
   play::GameWatcher watcher(host);
   int shots = 0;
