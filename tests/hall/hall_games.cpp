@@ -48,13 +48,14 @@ int PlayOne(const GamePlan& plan, const std::string& recording_path) {
   play::GameWatcher watcher(host);
   int shots = 0;
   bool over = false;
+  // A shot at the first bee to move in each of the first groups, then one at the man.
   watcher.on_move = [&](const play::Event& e) {
     if (over || e.index_in_group != 0) return;
-    if (e.group == 0 && shots < plan.kills) {
+    if (e.group == shots && shots < plan.kills) {
       ++shots;
       PressThroughHost(host, 2 * (static_cast<int>(BeeX[e.bee]) + 7),
                        static_cast<int>(BeeY[e.bee]) + 7);
-    } else if (e.group == 1) {
+    } else if (e.group == plan.kills) {
       over = true;
       PressThroughHost(host, 330, 160);
       const int64_t now = host.Elapsed();
