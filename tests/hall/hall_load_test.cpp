@@ -1,0 +1,112 @@
+// The server under load: killed with SIGKILL while games are being sent, it keeps every entry it
+// acknowledged; past its rate it answers 429.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/hall/hall_games.h"
+#include "tests/hall/hall_json.h"
+#include "tests/hall/hall_server.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+std::vector<PlayedGame> DistinctGames(int count) {
+  std::vector<PlayedGame> games;
+  for (int i = 0; i < count; ++i) {
+    games.push_back(PlayAndRecord({1, "Load" + std::to_string(i), {}}));
+    EXPECT_EQ(games.back().problem, "");
+  }
+  return games;
+}
+
+// Acknowledged entries, gathered from the sending threads.
+struct Acks {
+  std::mutex mutex;
+  std::condition_variable changed;
+  std::vector<JsonEntry> entries;
+};
+
+TEST(HallLoadTest, KilledUnderLoadItKeepsEveryEntryItAcknowledged) {
+  const std::vector<PlayedGame> games = DistinctGames(24);
+  const TempDir dir;
+  const std::string database = "sqlite:" + dir.In("hall.sqlite");
+  HallServer server(database, TestOptions({"--workers", "2"}));
+  ASSERT_NE(server.Port(), 0) << server.Problem();
+  Acks acks;
+  std::vector<std::thread> senders;
+  for (const PlayedGame& game : games) {
+    senders.emplace_back([&server, &game, &acks] {
+      auto client = server.Client();
+      auto sent = SendGame(client, game.recording);
+      if (!sent || sent->status != 201) return;
+      const std::lock_guard lock(acks.mutex);
+      acks.entries.push_back(ParseEntry(sent->body));
+      acks.changed.notify_all();
+    });
+  }
+  {
+    std::unique_lock lock(acks.mutex);
+    ASSERT_TRUE(acks.changed.wait_for(lock, std::chrono::seconds(60),
+                                      [&] { return acks.entries.size() >= 3; }));
+  }
+  server.Kill();
+  for (std::thread& sender : senders) sender.join();
+
+  HallServer again(database, TestOptions());
+  ASSERT_NE(again.Port(), 0) << again.Problem();
+  auto client = again.Client();
+  for (const JsonEntry& acked : acks.entries) {
+    auto found = client.Get("/api/games/" + std::to_string(acked.id));
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->status, 200) << acked.name;
+    EXPECT_EQ(ParseEntry(found->body), acked);
+  }
+  std::printf("%zu of %zu sends acknowledged before the kill, all kept\n", acks.entries.size(),
+              games.size());
+}
+
+TEST(HallLoadTest, PastItsRateAnAddressIsAskedToWait) {
+  const std::vector<PlayedGame> games = DistinctGames(3);
+  const TempDir dir;
+  HallServer server("sqlite:" + dir.In("hall.sqlite"),
+                    {"--rate", "2", "--trusted-proxy", "127.0.0.2"});
+  ASSERT_NE(server.Port(), 0) << server.Problem();
+  auto client = server.Client();
+  EXPECT_EQ(SendGame(client, games[0].recording)->status, 201);
+  EXPECT_EQ(SendGame(client, games[1].recording)->status, 201);
+  // X-Forwarded-For counts only from the proxy named, which this client is not.
+  client.set_default_headers({{"X-Forwarded-For", "192.0.2.7"}});
+  auto third = SendGame(client, games[2].recording);
+  ASSERT_TRUE(third);
+  EXPECT_EQ(third->status, 429);
+  EXPECT_EQ(third->get_header_value("Retry-After"), "60");
+  auto listed = client.Get("/api/hall");
+  ASSERT_TRUE(listed);
+  EXPECT_EQ(ParseEntryList(listed->body).size(), 2u);
+}
+
+TEST(HallLoadTest, BehindItsProxyEachForwardedAddressHasItsOwnRate) {
+  const std::vector<PlayedGame> games = DistinctGames(3);
+  const TempDir dir;
+  HallServer server("sqlite:" + dir.In("hall.sqlite"),
+                    {"--rate", "1", "--trusted-proxy", "127.0.0.1"});
+  ASSERT_NE(server.Port(), 0) << server.Problem();
+  for (int i = 0; i < 3; ++i) {
+    auto client = server.Client();
+    client.set_default_headers({{"X-Forwarded-For", "192.0.2.1, 198.51.100." + std::to_string(i)}});
+    auto sent = SendGame(client, games[i].recording);
+    ASSERT_TRUE(sent);
+    EXPECT_EQ(sent->status, 201) << i;
+  }
+  auto client = server.Client();
+  client.set_default_headers({{"X-Forwarded-For", "198.51.100.0"}});
+  EXPECT_EQ(SendGame(client, games[1].recording)->status, 429);
+}
+
+}  // namespace
