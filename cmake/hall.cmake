@@ -28,7 +28,28 @@ if(ZAPHIVE_TESTS)
   # PostgreSQL, sent games recorded on the simulated host with the build's pictures.
   zap_test_program(hall hall LIBS zap_hall zap_game zap_simhost zap_replay)
   add_dependencies(hall_tests zaphive-hall zaphive_verify pictures)
-  if(ZAPHIVE_SANITIZE)
-    target_compile_definitions(hall_tests PRIVATE ZAP_HALL_SANITIZED)
-  endif()
+
+  # The PostgreSQL cases share one cluster, started by the hall_pg fixture and stopped after.
+  file(GLOB HALL_PG_TEST_SOURCES CONFIGURE_DEPENDS tests/hall/postgres/*.cpp)
+  add_executable(hall_pg_tests ${HALL_PG_TEST_SOURCES} tests/hall/hall_games.cpp
+                 tests/hall/hall_json.cpp tests/hall/hall_server.cpp)
+  target_link_libraries(hall_pg_tests PRIVATE hall_tests_headers zap_hall zap_game zap_simhost zap_replay
+                        zap_test_support GTest::gtest GTest::gtest_main)
+  target_compile_definitions(hall_pg_tests PRIVATE
+    ZAP_SOURCE_DIR="${CMAKE_SOURCE_DIR}" ZAP_BINARY_DIR="${CMAKE_BINARY_DIR}")
+  add_dependencies(hall_pg_tests zaphive-hall zaphive_verify pictures)
+  foreach(target hall_tests hall_pg_tests)
+    if(ZAPHIVE_SANITIZE)
+      target_compile_definitions(${target} PRIVATE ZAP_HALL_SANITIZED)
+    endif()
+  endforeach()
+  set(HALL_PG_DIR ${CMAKE_BINARY_DIR}/hall-pg)
+  add_test(NAME HallPostgres.Start
+           COMMAND ${CMAKE_SOURCE_DIR}/tests/hall/pg_cluster.sh start ${HALL_PG_DIR})
+  add_test(NAME HallPostgres.Stop
+           COMMAND ${CMAKE_SOURCE_DIR}/tests/hall/pg_cluster.sh stop ${HALL_PG_DIR})
+  set_tests_properties(HallPostgres.Start PROPERTIES FIXTURES_SETUP hall_pg LABELS hall)
+  set_tests_properties(HallPostgres.Stop PROPERTIES FIXTURES_CLEANUP hall_pg LABELS hall)
+  gtest_discover_tests(hall_pg_tests WORKING_DIRECTORY ${CMAKE_BINARY_DIR} DISCOVERY_TIMEOUT 60
+    PROPERTIES TIMEOUT 300 LABELS hall FIXTURES_REQUIRED hall_pg ${ZAP_TEST_SETTINGS})
 endif()
