@@ -52,4 +52,15 @@ if(ZAPHIVE_TESTS)
   set_tests_properties(HallPostgres.Stop PROPERTIES FIXTURES_CLEANUP hall_pg LABELS hall)
   gtest_discover_tests(hall_pg_tests WORKING_DIRECTORY ${CMAKE_BINARY_DIR} DISCOVERY_TIMEOUT 60
     PROPERTIES TIMEOUT 300 LABELS hall FIXTURES_REQUIRED hall_pg ${ZAP_TEST_SETTINGS})
+
+  # The hall page and the game's page in headless Chromium, with the page the plain build makes.
+  if(ZAPHIVE_WEB_TESTS AND EMCMAKE)
+    add_dependencies(hall_tests web_page)
+    foreach(case SentGameIsListedAndReplays PageOffersNothingWithoutAHall)
+      add_test(NAME HallPage.${case}
+        COMMAND /usr/bin/python3 ${CMAKE_SOURCE_DIR}/tests/hall/hall_page_test.py ${case}
+                --page ${ZAP_WEB_BUILD}/page --build ${CMAKE_BINARY_DIR})
+      set_tests_properties(HallPage.${case} PROPERTIES LABELS hall TIMEOUT 300)
+    endforeach()
+  endif()
 endif()

@@ -66,7 +66,13 @@ add_custom_command(
   OUTPUT ${PAGE_DIR}/index.html
   COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/web/index.html ${PAGE_DIR}/index.html
   DEPENDS web/index.html)
-add_custom_target(page_files ALL DEPENDS ${PICTURE_FILES} ${PAGE_DIR}/index.html)
+# The offer to send games to a hall of fame, when one serves the page.
+add_custom_command(
+  OUTPUT ${PAGE_DIR}/hall_send.js
+  COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/web/hall_send.js ${PAGE_DIR}/hall_send.js
+  DEPENDS web/hall_send.js)
+add_custom_target(page_files ALL DEPENDS ${PICTURE_FILES} ${PAGE_DIR}/index.html
+                                         ${PAGE_DIR}/hall_send.js)
 
 zap_layer_program(web SOURCES web/web_main.cpp)
 set(ZAP_EXPORTS _main,_zap_present_frame,_zap_flush_recording,_malloc,_free)
