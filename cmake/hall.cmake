@@ -22,6 +22,21 @@ add_dependencies(zaphive-hall pictures)
 add_dependencies(zaphive-hall zaphive_verify)
 
 install(TARGETS zaphive-hall DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT hall)
+install(FILES desktop/zaphive-hall.8 DESTINATION ${CMAKE_INSTALL_MANDIR}/man8 COMPONENT hall)
+install(FILES desktop/zaphive-hall.service DESTINATION lib/systemd/system COMPONENT hall)
+
+# A package of its own: cpack --config CPackHallConfig.cmake makes zaphive-hall_<version>_<arch>.deb,
+# which needs the game's package for the verifier and the pictures.
+set(HALL_CPACK_CONFIG ${CMAKE_BINARY_DIR}/CPackHallConfig.cmake)
+file(WRITE ${HALL_CPACK_CONFIG} "include(${CMAKE_BINARY_DIR}/CPackConfig.cmake)
+set(CPACK_PACKAGE_NAME zaphive-hall)
+set(CPACK_INSTALL_CMAKE_PROJECTS \"${CMAKE_BINARY_DIR};zaphive;hall;/\")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY \"hall of fame server for ZAPHIVE that replays every game\")
+set(CPACK_PACKAGE_DESCRIPTION \"An HTTP server that lists ZAPHIVE games only after replaying them.\")
+set(CPACK_DEBIAN_PACKAGE_SECTION net)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS \"zaphive (= ${PROJECT_VERSION})\")
+set(CPACK_OUTPUT_CONFIG_FILE ${HALL_CPACK_CONFIG})
+")
 
 if(ZAPHIVE_TESTS)
   # The hall's tests: the real server on free ports, with real SQLite files and a real
@@ -43,6 +58,8 @@ if(ZAPHIVE_TESTS)
       target_compile_definitions(${target} PRIVATE ZAP_HALL_SANITIZED)
     endif()
   endforeach()
+  add_test(NAME HallManPage.LintClean COMMAND mandoc -Tlint ${CMAKE_SOURCE_DIR}/desktop/zaphive-hall.8)
+  set_tests_properties(HallManPage.LintClean PROPERTIES LABELS hall)
   set(HALL_PG_DIR ${CMAKE_BINARY_DIR}/hall-pg)
   add_test(NAME HallPostgres.Start
            COMMAND ${CMAKE_SOURCE_DIR}/tests/hall/pg_cluster.sh start ${HALL_PG_DIR})

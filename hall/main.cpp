@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 #include <thread>
+#include <vector>
 
 #include "hall/child_limits.h"
 #include "hall/hall_api.h"
@@ -21,12 +22,29 @@ std::string ThisProgram() {
   return std::filesystem::read_symlink("/proc/self/exe", error).string();
 }
 
+// The first of the paths that exists, or the last.
+std::string FirstThere(const std::vector<std::string>& paths) {
+  for (const std::string& path : paths) {
+    if (std::filesystem::exists(path)) return path;
+  }
+  return paths.back();
+}
+
+// Beside this program in a build folder; installed, the game's verifier and pictures.
 VerifierSetup MakeVerifierSetup(const HallOptions& o, const std::string& self) {
   VerifierSetup setup;
   const std::string beside = std::filesystem::path(self).parent_path().string();
-  setup.verifier = o.verifier.empty() ? beside + "/zaphive-verify" : o.verifier;
+  setup.verifier =
+      !o.verifier.empty()
+          ? o.verifier
+          : FirstThere({beside + "/zaphive-verify", beside + "/../libexec/zaphive/zaphive-verify"});
   setup.self = self;
-  setup.pictures = !o.pictures.empty() ? o.pictures : !o.page.empty() ? o.page : beside;
+  setup.pictures = !o.pictures.empty() ? o.pictures
+                   : !o.page.empty()
+                       ? o.page
+                       : FirstThere({beside + "/AIM.TNT", beside + "/../share/zaphive/AIM.TNT"});
+  if (o.pictures.empty() && o.page.empty())
+    setup.pictures = std::filesystem::path(setup.pictures).parent_path().string();
   const char* tmp = std::getenv("TMPDIR");
   setup.scratch_root = !o.scratch.empty() ? o.scratch : tmp && *tmp ? tmp : "/tmp";
   setup.deadline_seconds = o.verify_seconds;
