@@ -13,15 +13,20 @@ add_custom_command(
   DEPENDS hall/page/hall.html hall/page/hall.js hall/embed_page.cmake
   COMMENT "Building the hall page into the server")
 
+zap_layer_library(hall/limits EXCLUDE limits_main.cpp)
+add_executable(zaphive-hall-limits hall/limits/limits_main.cpp)
+target_link_libraries(zaphive-hall-limits PRIVATE zap_hall_limits)
 zap_layer_library(hall EXCLUDE main.cpp EXTRA_SOURCES ${HALL_PAGE_SOURCE})
 target_link_libraries(zap_hall PUBLIC PkgConfig::HTTPLIB PkgConfig::SQLITE3 PkgConfig::LIBPQ
                                       Threads::Threads)
 add_executable(zaphive-hall hall/main.cpp)
 target_link_libraries(zaphive-hall PRIVATE zap_hall)
 add_dependencies(zaphive-hall pictures)
-add_dependencies(zaphive-hall zaphive_verify)
+add_dependencies(zaphive-hall zaphive-hall-limits zaphive_verify)
 
 install(TARGETS zaphive-hall DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT hall)
+install(TARGETS zaphive-hall-limits DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/zaphive-hall
+        COMPONENT hall)
 install(FILES desktop/zaphive-hall.8 DESTINATION ${CMAKE_INSTALL_MANDIR}/man8 COMPONENT hall)
 install(FILES desktop/zaphive-hall.service DESTINATION lib/systemd/system COMPONENT hall)
 
@@ -69,6 +74,15 @@ if(ZAPHIVE_TESTS)
   set_tests_properties(HallPostgres.Stop PROPERTIES FIXTURES_CLEANUP hall_pg LABELS hall)
   gtest_discover_tests(hall_pg_tests WORKING_DIRECTORY ${CMAKE_BINARY_DIR} DISCOVERY_TIMEOUT 60
     PROPERTIES TIMEOUT 300 LABELS hall FIXTURES_REQUIRED hall_pg ${ZAP_TEST_SETTINGS})
+
+  # The benchmark: the server beside its floor, the replay program run once a recording.
+  add_executable(hall_bench bench/hall/hall_bench.cpp tests/hall/hall_games.cpp
+                 tests/hall/hall_server.cpp)
+  target_link_libraries(hall_bench PRIVATE hall_tests_headers zap_hall zap_game zap_simhost
+                        zap_replay zap_test_support)
+  target_compile_definitions(hall_bench PRIVATE
+    ZAP_SOURCE_DIR="${CMAKE_SOURCE_DIR}" ZAP_BINARY_DIR="${CMAKE_BINARY_DIR}")
+  add_dependencies(hall_bench zaphive zaphive-hall zaphive_verify pictures)
 
   # The hall page and the game's page in headless Chromium, with the page the plain build makes.
   if(ZAPHIVE_WEB_TESTS AND EMCMAKE)

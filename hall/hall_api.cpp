@@ -2,7 +2,6 @@
 
 #include <cstdlib>
 #include <fstream>
-#include <regex>
 #include <sstream>
 
 #include "hall/entry.h"
@@ -76,6 +75,8 @@ void GetHall(const HallApiSetup& s, const httplib::Request& req, httplib::Respon
       !QueryNumber(req, "offset", 0, kMaxListOffset, &offset)) {
     return Error(res, 400, "limit is 0 to 200, offset 0 to 1000000");
   }
+  uint64_t generation = 0;
+  if (auto kept = s.lists->Get(limit, offset, &generation)) return Json(res, 200, *kept);
   const auto entries = s.store->Ranked(limit, offset);
   if (!entries) return Error(res, 500, "the hall could not read its entries");
   std::string body = "{\"entries\":[";
@@ -85,6 +86,7 @@ void GetHall(const HallApiSetup& s, const httplib::Request& req, httplib::Respon
   }
   body += "]}";
   Json(res, 200, body);
+  s.lists->Put(limit, offset, generation, std::move(body));
 }
 
 int64_t PathId(const httplib::Request& req) {

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "hall/list_cache.h"
 #include "hall/rate_limit.h"
 #include "hall/store.h"
 #include "hall/verify_queue.h"
@@ -13,6 +14,7 @@ struct HallApiSetup {
   Store* store = nullptr;
   VerifyQueue* queue = nullptr;
   RateLimit* rate = nullptr;
+  ListCache* lists = nullptr;
   std::string page;           // the web build's page folder, or ""
   std::string trusted_proxy;  // the peer whose X-Forwarded-For is believed, or ""
 };

@@ -12,7 +12,8 @@ const char kHallUsage[] =
     "                    [--page DIR] [--pictures DIR] [--verifier PATH] [--scratch DIR]\n"
     "                    [--workers N] [--queue N] [--http-threads N] [--connections N]\n"
     "                    [--max-bytes N] [--rate N] [--trusted-proxy ADDRESS]\n"
-    "                    [--verify-seconds S] [--verify-cpu-seconds S] [--verify-memory MIB]\n";
+    "                    [--verify-seconds S] [--verify-cpu-seconds S] [--verify-memory MIB]\n"
+    "                    [--verify-nice N] [--list-cache-ms MS]\n";
 
 namespace {
 
@@ -68,6 +69,8 @@ std::map<std::string, Setter> Setters(HallOptions* o) {
       {"--verify-seconds", number(&o->verify_seconds, 1, 3600)},
       {"--verify-cpu-seconds", number(&o->verify_cpu_seconds, 1, 3600)},
       {"--verify-memory", number(&o->verify_memory_mib, 0, 1 << 20)},
+      {"--verify-nice", number(&o->verify_nice, 0, 19)},
+      {"--list-cache-ms", number(&o->list_cache_ms, 0, 60000)},
   };
 }
 

@@ -22,6 +22,8 @@ struct HallOptions {
   double verify_seconds = 20;
   int64_t verify_cpu_seconds = 10;
   int64_t verify_memory_mib = 512;  // 0: no bound on address space
+  int verify_nice = 10;
+  int list_cache_ms = 1000;  // how long a ranked list is answered from memory
   bool help = false;
 };
 

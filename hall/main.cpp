@@ -9,9 +9,10 @@
 #include <thread>
 #include <vector>
 
-#include "hall/child_limits.h"
 #include "hall/hall_api.h"
 #include "hall/hall_options.h"
+#include "hall/limits/child_limits.h"
+#include "hall/listen_backlog.h"
 #include "hall/store.h"
 #include "hall/verifier.h"
 
@@ -38,7 +39,8 @@ VerifierSetup MakeVerifierSetup(const HallOptions& o, const std::string& self) {
       !o.verifier.empty()
           ? o.verifier
           : FirstThere({beside + "/zaphive-verify", beside + "/../libexec/zaphive/zaphive-verify"});
-  setup.self = self;
+  setup.helper = FirstThere(
+      {beside + "/zaphive-hall-limits", beside + "/../libexec/zaphive-hall/zaphive-hall-limits"});
   setup.pictures = !o.pictures.empty() ? o.pictures
                    : !o.page.empty()
                        ? o.page
@@ -50,6 +52,7 @@ VerifierSetup MakeVerifierSetup(const HallOptions& o, const std::string& self) {
   setup.deadline_seconds = o.verify_seconds;
   setup.limits.cpu_seconds = o.verify_cpu_seconds;
   setup.limits.address_space_bytes = o.verify_memory_mib << 20;
+  setup.limits.nice = o.verify_nice;
   UnprivilegedUser(&setup.limits.uid, &setup.limits.gid);
   return setup;
 }
@@ -100,17 +103,22 @@ int Serve(const HallOptions& o, const Verifier& verifier, Store* store,
   VerifyQueue queue([&verifier](const std::string& r) { return verifier.Verify(r); }, workers,
                     static_cast<size_t>(o.queue > 0 ? o.queue : 4 * workers));
   RateLimit rate(o.rate_per_minute);
+  ListCache lists(std::chrono::milliseconds(o.list_cache_ms));
   httplib::Server server;
   // cpp-httplib serves a connection a thread: the pool is the connections served at once.
   server.new_task_queue = [threads = o.http_threads] { return new httplib::ThreadPool(threads); };
+  // A client that keeps its connection keeps its thread: it may ask again and again.
+  server.set_keep_alive_max_count(1000);
   server.set_payload_max_length(static_cast<size_t>(o.max_bytes));
   server.set_error_handler(httplib::Server::HandlerWithResponse(ReasonForEmptyError));
-  InstallHallApi(&server, {store, &queue, &rate, o.page, o.trusted_proxy});
+  InstallHallApi(&server, {store, &queue, &rate, &lists, o.page, o.trusted_proxy});
   const int port = Bind(server, o);
   if (port < 0) {
     std::fprintf(stderr, "zaphive-hall: cannot listen on %s:%d\n", o.host.c_str(), o.port);
     return 1;
   }
+  if (!WidenListenBacklog(port))
+    std::fprintf(stderr, "zaphive-hall: the listening queue stays at cpp-httplib's 5\n");
   StopOnSignals(&server);
   PrintAddress(o, port, database);
   return server.listen_after_bind() ? 0 : 1;
@@ -134,8 +142,6 @@ int Start(const HallOptions& o) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc > 1 && std::strcmp(argv[1], kLimitedExecMode) == 0)
-    return RunLimitedExec(argc - 1, argv + 1);
   signal(SIGPIPE, SIG_IGN);
   HallOptions options;
   const std::string problem = ParseHallOptions(argc, argv, &options);

@@ -16,8 +16,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int kHelperFailed = 120;
-
 Verdict Refused(std::string reason, bool fault = false) {
   Verdict verdict;
   verdict.reason = std::move(reason);
@@ -57,9 +55,11 @@ bool MakeJob(const std::string& job, const std::string& recording,
 }  // namespace
 
 Verifier::Verifier(VerifierSetup setup) : setup_(std::move(setup)) {
-  if (access(setup_.verifier.c_str(), X_OK) != 0) {
-    problem_ = "no verifier program at " + setup_.verifier;
-    return;
+  for (const std::string& program : {setup_.verifier, setup_.helper}) {
+    if (access(program.c_str(), X_OK) != 0) {
+      problem_ = "no program at " + program;
+      return;
+    }
   }
   std::error_code error;
   for (const fs::directory_entry& entry : fs::directory_iterator(setup_.pictures, error)) {
@@ -83,14 +83,14 @@ Verdict Verifier::Verify(const std::string& recording) const {
 
 Verdict Verifier::RunIn(const std::string& job) const {
   const std::vector<std::string> args = LimitedExecArguments(
-      setup_.self, setup_.limits, {setup_.verifier, job + "/recording.zaprec"});
+      setup_.helper, setup_.limits, {setup_.verifier, job + "/recording.zaprec"});
   const SpawnResult run = SpawnAndWait(args, job + "/play", setup_.deadline_seconds);
   if (!run.started) return Refused("the verifier could not start: " + run.problem, true);
   if (run.timed_out) return Refused("the replay took longer than the server allows");
   if (run.signal == SIGXCPU) return Refused("the replay took more processor time than allowed");
   if (run.signal != 0)
     return Refused("the replay was stopped by signal " + std::to_string(run.signal));
-  if (run.status == kHelperFailed) return Refused(FirstLine(run.err), true);
+  if (run.status == kLimitedExecFailed) return Refused(FirstLine(run.err), true);
   if (run.status != 0) {
     const std::string reason = FirstLine(run.err);
     return Refused(reason.empty() ? "refused with status " + std::to_string(run.status) : reason);

@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "hall/child_limits.h"
+#include "hall/limits/child_limits.h"
 #include "hall/verdict.h"
 
 struct VerifierSetup {
   std::string verifier;      // the zaphive-verify program
-  std::string self;          // this program, for its helper mode
+  std::string helper;        // zaphive-hall-limits
   std::string pictures;      // the folder of the nine *.TNT files
   std::string scratch_root;  // where the scratch folders are made
   double deadline_seconds = 20;

@@ -79,7 +79,9 @@ def sent_game_is_listed_and_replays(case):
 
         hall = browser.page()
         hall.navigate(case.hall.base)
-        hall.wait_for("document.documentElement.dataset.loaded === 'true'", 'the hall to load')
+        # While the page is being replaced there is no document element yet.
+        hall.wait_for("!!document.documentElement && "
+                      "document.documentElement.dataset.loaded === 'true'", 'the hall to load')
         cells = hall.evaluate("Array.from(document.querySelectorAll('#entries td.name'))"
                               ".map(c => c.textContent)")
         expect(cells == [name], 'the hall lists %r' % cells)

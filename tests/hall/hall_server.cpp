@@ -8,7 +8,7 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <regex>
+#include <cstdlib>
 
 extern char** environ;
 
@@ -17,7 +17,7 @@ namespace {
 // The address line the server prints once it listens, read with a deadline.
 int ReadPort(int fd, std::string* output) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  const std::regex serving(R"(serving http://127\.0\.0\.1:(\d+)/)");
+  const std::string serving = "serving http://127.0.0.1:";
   while (std::chrono::steady_clock::now() < deadline) {
     pollfd p{fd, POLLIN, 0};
     if (poll(&p, 1, 200) <= 0) continue;
@@ -25,8 +25,9 @@ int ReadPort(int fd, std::string* output) {
     const ssize_t n = read(fd, buffer, sizeof buffer);
     if (n <= 0) return 0;
     output->append(buffer, static_cast<size_t>(n));
-    std::smatch match;
-    if (std::regex_search(*output, match, serving)) return std::stoi(match[1]);
+    const size_t at = output->find(serving);
+    const size_t end = at == std::string::npos ? at : output->find('/', at + serving.size());
+    if (end != std::string::npos) return std::atoi(output->c_str() + at + serving.size());
   }
   return 0;
 }

@@ -17,6 +17,7 @@ class HallServer {
   HallServer& operator=(const HallServer&) = delete;
 
   int Port() const { return port_; }
+  int Pid() const { return pid_; }
   const std::string& Problem() const { return problem_; }
   httplib::Client Client() const;
   // Ends it at once, as a crash would.

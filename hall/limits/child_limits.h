@@ -1,6 +1,6 @@
 // The bounds a verifying child runs under. posix_spawn cannot set resource limits, so the server
-// spawns itself in a helper mode that sets them, drops to an unprivileged user and execs the
-// verifier: nothing but that exec runs between the spawn and the verifier.
+// spawns zaphive-hall-limits, a helper of libc alone that sets them, lowers its priority, drops
+// to an unprivileged user and execs the verifier: nothing else runs between the spawn and it.
 #pragma once
 
 #include <cstdint>
@@ -18,13 +18,13 @@ struct ChildLimits {
   int64_t gid = -1;
 };
 
-// The first argument of the helper mode.
-inline constexpr char kLimitedExecMode[] = "--limited-exec";
+// The status of a helper that could not set a limit or start the verifier.
+inline constexpr int kLimitedExecFailed = 120;
 
-// The helper's command line: PROGRAM kLimitedExecMode LIMITS... -- COMMAND...
-std::vector<std::string> LimitedExecArguments(const std::string& self, const ChildLimits& limits,
+// The helper's command line: HELPER LIMITS... -- COMMAND...
+std::vector<std::string> LimitedExecArguments(const std::string& helper, const ChildLimits& limits,
                                               const std::vector<std::string>& command);
-// The helper mode (argv from kLimitedExecMode on): sets the limits and execs; returns only on a
+// The helper's work, from its whole command line: sets the limits and execs; returns only on a
 // failure, with the status to exit with after saying why on stderr.
 int RunLimitedExec(int argc, char** argv);
 // The user the children run as when the server runs as root: nobody, if it exists.

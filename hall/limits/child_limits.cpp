@@ -1,4 +1,4 @@
-#include "hall/child_limits.h"
+#include "hall/limits/child_limits.h"
 
 #include <grp.h>
 #include <pwd.h>
@@ -11,8 +11,6 @@
 #include <cstring>
 
 namespace {
-
-constexpr int kHelperFailed = 120;
 
 bool SetLimit(int resource, int64_t value, const char* what) {
   const rlimit limit{static_cast<rlim_t>(value), static_cast<rlim_t>(value)};
@@ -34,9 +32,9 @@ bool DropUser(int64_t uid, int64_t gid) {
 
 }  // namespace
 
-std::vector<std::string> LimitedExecArguments(const std::string& self, const ChildLimits& limits,
+std::vector<std::string> LimitedExecArguments(const std::string& helper, const ChildLimits& limits,
                                               const std::vector<std::string>& command) {
-  std::vector<std::string> args = {self, kLimitedExecMode};
+  std::vector<std::string> args = {helper};
   for (const int64_t value :
        {limits.cpu_seconds, limits.address_space_bytes, limits.file_size_bytes, limits.open_files,
         limits.processes, static_cast<int64_t>(limits.nice), limits.uid, limits.gid}) {
@@ -50,29 +48,29 @@ std::vector<std::string> LimitedExecArguments(const std::string& self, const Chi
 int RunLimitedExec(int argc, char** argv) {
   constexpr int kValues = 8;
   if (argc < kValues + 3 || std::strcmp(argv[kValues + 1], "--") != 0) {
-    std::fprintf(stderr, "%s: usage: %s CPU AS FSIZE NOFILE NPROC NICE UID GID -- COMMAND...\n",
-                 argv[0], kLimitedExecMode);
-    return kHelperFailed;
+    std::fprintf(stderr, "usage: %s CPU AS FSIZE NOFILE NPROC NICE UID GID -- COMMAND...\n",
+                 argv[0]);
+    return kLimitedExecFailed;
   }
   int64_t v[kValues];
   for (int i = 0; i < kValues; ++i) v[i] = std::strtoll(argv[i + 1], nullptr, 10);
   errno = 0;
   if (nice(static_cast<int>(v[5])) == -1 && errno != 0) {
     std::fprintf(stderr, "cannot lower the verifier's priority: %s\n", std::strerror(errno));
-    return kHelperFailed;
+    return kLimitedExecFailed;
   }
   // The user first: a limit on processes is checked against the user the verifier runs as.
-  if (!DropUser(v[6], v[7])) return kHelperFailed;
+  if (!DropUser(v[6], v[7])) return kLimitedExecFailed;
   if (!SetLimit(RLIMIT_CPU, v[0], "processor time") ||
       (v[1] > 0 && !SetLimit(RLIMIT_AS, v[1], "memory")) ||
       !SetLimit(RLIMIT_FSIZE, v[2], "file size") || !SetLimit(RLIMIT_NOFILE, v[3], "open files") ||
       !SetLimit(RLIMIT_NPROC, v[4], "processes")) {
-    return kHelperFailed;
+    return kLimitedExecFailed;
   }
   char** command = argv + kValues + 2;
   execv(command[0], command);
   std::fprintf(stderr, "cannot start the verifier %s: %s\n", command[0], std::strerror(errno));
-  return kHelperFailed;
+  return kLimitedExecFailed;
 }
 
 void UnprivilegedUser(int64_t* uid, int64_t* gid) {
