@@ -34,7 +34,7 @@ Hall* StartHall() {
   setup.scratch_root = ".";
   // The sanitized verifier reserves terabytes of address space and checks leaks in a thread.
   setup.limits.address_space_bytes = 0;
-  setup.limits.processes = 4;
+  setup.limits.processes = 100000;
   UnprivilegedUser(&setup.limits.uid, &setup.limits.gid);
   hall->verifier = std::make_unique<Verifier>(setup);
   FUZZ_CHECK(hall->verifier->Problem().empty());

@@ -13,7 +13,7 @@ const char kHallUsage[] =
     "                    [--workers N] [--queue N] [--http-threads N] [--connections N]\n"
     "                    [--max-bytes N] [--rate N] [--trusted-proxy ADDRESS]\n"
     "                    [--verify-seconds S] [--verify-cpu-seconds S] [--verify-memory MIB]\n"
-    "                    [--verify-nice N] [--list-cache-ms MS]\n";
+    "                    [--verify-nice N] [--verify-processes N] [--list-cache-ms MS]\n";
 
 namespace {
 
@@ -70,6 +70,7 @@ std::map<std::string, Setter> Setters(HallOptions* o) {
       {"--verify-cpu-seconds", number(&o->verify_cpu_seconds, 1, 3600)},
       {"--verify-memory", number(&o->verify_memory_mib, 0, 1 << 20)},
       {"--verify-nice", number(&o->verify_nice, 0, 19)},
+      {"--verify-processes", number(&o->verify_processes, 0, 100000)},
       {"--list-cache-ms", number(&o->list_cache_ms, 0, 60000)},
   };
 }

@@ -23,7 +23,8 @@ struct HallOptions {
   int64_t verify_cpu_seconds = 10;
   int64_t verify_memory_mib = 512;  // 0: no bound on address space
   int verify_nice = 10;
-  int list_cache_ms = 1000;  // how long a ranked list is answered from memory
+  int64_t verify_processes = 0;  // new processes or threads a verifier may start
+  int list_cache_ms = 1000;      // how long a ranked list is answered from memory
   bool help = false;
 };
 

@@ -53,6 +53,7 @@ VerifierSetup MakeVerifierSetup(const HallOptions& o, const std::string& self) {
   setup.limits.cpu_seconds = o.verify_cpu_seconds;
   setup.limits.address_space_bytes = o.verify_memory_mib << 20;
   setup.limits.nice = o.verify_nice;
+  setup.limits.processes = o.verify_processes;
   UnprivilegedUser(&setup.limits.uid, &setup.limits.gid);
   return setup;
 }

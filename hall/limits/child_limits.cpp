@@ -12,8 +12,14 @@
 
 namespace {
 
+// Sets both limits to the value, or to the hard limit when that is lower: past it only a
+// privileged process may go.
 bool SetLimit(int resource, int64_t value, const char* what) {
-  const rlimit limit{static_cast<rlim_t>(value), static_cast<rlim_t>(value)};
+  rlimit now{};
+  rlim_t wanted = static_cast<rlim_t>(value);
+  if (getrlimit(resource, &now) == 0 && now.rlim_max != RLIM_INFINITY && now.rlim_max < wanted)
+    wanted = now.rlim_max;
+  const rlimit limit{wanted, wanted};
   if (setrlimit(resource, &limit) == 0) return true;
   std::fprintf(stderr, "cannot limit the verifier's %s: %s\n", what, std::strerror(errno));
   return false;

@@ -75,7 +75,7 @@ TEST(HallLoadTest, PastItsRateAnAddressIsAskedToWait) {
   const std::vector<PlayedGame> games = DistinctGames(3);
   const TempDir dir;
   HallServer server("sqlite:" + dir.In("hall.sqlite"),
-                    {"--rate", "2", "--trusted-proxy", "127.0.0.2"});
+                    TestOptions({"--rate", "2", "--trusted-proxy", "127.0.0.2"}));
   ASSERT_NE(server.Port(), 0) << server.Problem();
   auto client = server.Client();
   EXPECT_EQ(SendGame(client, games[0].recording)->status, 201);
@@ -95,7 +95,7 @@ TEST(HallLoadTest, BehindItsProxyEachForwardedAddressHasItsOwnRate) {
   const std::vector<PlayedGame> games = DistinctGames(3);
   const TempDir dir;
   HallServer server("sqlite:" + dir.In("hall.sqlite"),
-                    {"--rate", "1", "--trusted-proxy", "127.0.0.1"});
+                    TestOptions({"--rate", "1", "--trusted-proxy", "127.0.0.1"}));
   ASSERT_NE(server.Port(), 0) << server.Problem();
   for (int i = 0; i < 3; ++i) {
     auto client = server.Client();

@@ -94,7 +94,8 @@ httplib::Result SendGame(httplib::Client& client, const std::string& recording) 
 std::vector<std::string> TestOptions(std::vector<std::string> more) {
   std::vector<std::string> options = {"--rate", "0"};
 #ifdef ZAP_HALL_SANITIZED
-  options.insert(options.end(), {"--verify-memory", "0"});
+  // The sanitized verifier reserves terabytes of address space and checks leaks in a thread.
+  options.insert(options.end(), {"--verify-memory", "0", "--verify-processes", "100000"});
 #endif
   options.insert(options.end(), more.begin(), more.end());
   return options;
