@@ -6,7 +6,9 @@
 
 #include "game/flow/game.h"
 #include "hosts/files/output_file.h"
+#include "hosts/replay/recording.h"
 #include "hosts/replay/run_replay.h"
+#include "hosts/replay/starting_record.h"
 #include "hosts/sdl/sdl_host.h"
 #include "program/command_line.h"
 #include "program/player_folder.h"
@@ -40,6 +42,19 @@ std::string EnterInstalledFolder(const SdlRunOptions& options, std::string* scra
   return EnterPlayerFolder(folder, options.installed_pictures);
 }
 
+// Run directly, a replay plays in the current folder as the game does; but one that brings the
+// record file its game started from plays in a scratch copy of a folder that already holds a
+// record, so that the record of whoever plays there is never replaced.
+std::string EnterReplayFolder(CommandLine* line, std::string* scratch) {
+  RecordingHeader header;
+  if (line->options.replay.empty() || !ReadRecordingHeader(line->options.replay, &header).empty() ||
+      !header.start_record || !HoldsRecordFile()) {
+    return "";
+  }
+  AnchorPaths(line);
+  return EnterScratchFolder(".", ".", scratch);
+}
+
 // The game in its window with the player's settings: read before it starts, kept when it ends.
 int PlayWithSettings(CommandLine* line) {
   const std::string path = SettingsPath(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
@@ -68,13 +83,17 @@ int main(int argc, char** argv) {
   if (line.action != CommandLine::Action::Play) return AnswerCommandLine(line);
   if (const int refused = RefuseOutputs(line); refused != 0) return refused;
   std::string scratch;
+  std::string error;
   if (!line.options.installed_pictures.empty()) {
     AnchorPaths(&line);
-    if (const std::string error = EnterInstalledFolder(line.options, &scratch); !error.empty()) {
-      std::fprintf(stderr, "zaphive: %s\n", error.c_str());
-      RemoveScratchFolder(scratch);
-      return kExitFailure;
-    }
+    error = EnterInstalledFolder(line.options, &scratch);
+  } else {
+    error = EnterReplayFolder(&line, &scratch);
+  }
+  if (!error.empty()) {
+    std::fprintf(stderr, "zaphive: %s\n", error.c_str());
+    RemoveScratchFolder(scratch);
+    return kExitFailure;
   }
   const int status = line.options.headless
                          ? RunReplayHeadless(RunZaphive, line.options.replay, line.final_screen)

@@ -63,6 +63,8 @@ zap_test_program(sdl hosts/sdl LIBS zap_sdlhost)
 # The real program end to end: in its window under a private X server, and installed.
 zap_test_program(window window LIBS zap_game_shared zap_png zap_replay zap_host_shared)
 zap_test_program(desktop desktop LIBS zap_png zap_game zap_simhost)
+# The verifier, the real program, on games recorded on the simulated host.
+zap_test_program(verify verify LIBS zap_game zap_simhost zap_replay)
 # The project's tools and its test machinery.
 zap_test_program(tools tools LIBS zap_png)
 zap_test_program(self self LIBS zap_layers)
@@ -72,6 +74,7 @@ add_dependencies(game_tests pictures)
 add_dependencies(assets_tests pictures)
 add_dependencies(tools_tests tntpic)
 add_dependencies(program_tests zaphive)
+add_dependencies(verify_tests zaphive zaphive_verify pictures)
 add_dependencies(self_tests layer_check)
 # The install and package tests install the whole program: its tools and icons too.
 add_dependencies(desktop_tests zaphive pictures tntpic icons)

@@ -63,6 +63,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   FUZZ_CHECK(again.cut.empty());
   FUZZ_CHECK(again.header.interactive == read.header.interactive);
   FUZZ_CHECK(again.header.start_clock_index == read.header.start_clock_index);
+  FUZZ_CHECK(again.header.start_record == read.header.start_record);
+  // The reader takes each game in one encoding only: written again, it is the same game's bytes.
+  FUZZ_CHECK(CanonicalRecording(again) == CanonicalRecording(read));
   std::vector<PollRecord> again_polls;
   FUZZ_CHECK(Expand(again, &again_polls));
   FUZZ_CHECK(SamePolls(polls, again_polls));

@@ -1,7 +1,8 @@
 // Whole recordings through the headless replay, as `zaphive --replay FILE --headless
 // --final-screen PNG` plays them, in a folder with the shipped pictures. Any bytes are refused
 // with 4 and nothing written, or played to an end the program knows: its own end, a fatal
-// error's code, the collision test's error, a recording that ended first. A second playing ends
+// error's code, the collision test's error, a recording that ended first, a game that did not
+// follow its recording. A second playing ends
 // the same way, with the same final screen and the same record file.
 #include <cstddef>
 #include <cstdint>
@@ -76,7 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   const Ending first = Replay();
   static const std::set<int> kKnownEnds = {
       kExitNormal,          kExitFailure,         kExitBadRecording, kExitRecordingEnded,
-      kExitWriteFailed,     kIllegalFunctionCall, kOverflow,         kOutOfMemory,
+      kExitWriteFailed,     kExitDiverged,        kIllegalFunctionCall, kOverflow,         kOutOfMemory,
       kFileNotFound,        kBadFileMode,         kDiskFull,         kPermissionDenied,
       kPathFileAccessError, kPathNotFound};
   FUZZ_CHECK(kKnownEnds.count(first.status) == 1);

@@ -93,7 +93,7 @@ constexpr uint8_t kFlagInteractive = 1;
 constexpr uint8_t kFlagRecordFile = 2;
 
 // Version 2's record file: its length and its bytes, when the flags say there was one.
-std::string ReadStartingRecord(Cursor& in, uint8_t flags, StartingRecord* record) {
+std::string ReadRecordFile(Cursor& in, uint8_t flags, StartingRecord* record) {
   record->existed = flags & kFlagRecordFile;
   if (!record->existed) return "";
   uint64_t length;
@@ -126,7 +126,7 @@ std::string ReadHeader(Cursor& in, RecordingHeader* header) {
   header->start_clock_index = static_cast<int64_t>(start);
   header->start_record.reset();
   if (version == kRecordingVersion1) return "";
-  return ReadStartingRecord(in, flags, &header->start_record.emplace());
+  return ReadRecordFile(in, flags, &header->start_record.emplace());
 }
 
 // Reads the records one by one from a place, which keeps the clock and the pointer place that
@@ -157,7 +157,7 @@ class RecordReader {
       return Fault::kDamaged;
     }
     if (steps > static_cast<uint64_t>(kMaxClockIndex - at_.clock_index) ||
-        ticks > (uint64_t{1} << 40) || head->events > file_size_) {
+        ticks > kMaxTicksPerRecord || head->events > file_size_) {
       return Fault::kDamaged;
     }
     at_.clock_index += static_cast<int64_t>(steps);
@@ -495,6 +495,31 @@ std::string ParseRecording(const uint8_t* data, size_t size, Recording* out) {
   *out = Recording{};
   out->bytes.assign(data, data + size);
   return CheckRecording(out);
+}
+
+std::string ReadRecordingHeader(const std::string& path, RecordingHeader* out) {
+  // The magic, the version, the flags, two varints and the record file's bytes at the most.
+  constexpr size_t kMaxHeaderBytes =
+      sizeof kRecordingMagic + 2 + 2 * kMaxVarintBytes + kMaxStartingRecordBytes;
+  const OpenedFile opened = OpenRegularFile(path, O_RDONLY);
+  if (opened.not_regular) return "not a regular file";
+  if (opened.fd < 0) return std::strerror(opened.error);
+  uint8_t bytes[kMaxHeaderBytes];
+  ssize_t n;
+  do {
+    n = pread(opened.fd, bytes, sizeof bytes, 0);
+  } while (n < 0 && errno == EINTR);
+  const int error = errno;
+  close(opened.fd);
+  if (n < 0) return std::strerror(error);
+  const size_t size = static_cast<size_t>(n);
+  if (size < sizeof kRecordingMagic ||
+      std::memcmp(bytes, kRecordingMagic, sizeof kRecordingMagic)) {
+    return "not a recording";
+  }
+  RecordPlace at = {bytes + sizeof kRecordingMagic, bytes + size};
+  Cursor in(at);
+  return ReadHeader(in, out);
 }
 
 std::string ReadRecording(const std::string& path, Recording* out) {

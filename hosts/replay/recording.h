@@ -49,6 +49,8 @@ inline constexpr uint64_t kMaxPollsPerClockStep = 8'192;
 // suspended machine are taken out of the clock, a page in the background still polls every
 // minute at the least).
 inline constexpr uint64_t kMaxStepsPerRecord = 65'536;
+// The tone timer's ticks that ran at one poll: those of the same hour, 32 to a clock step.
+inline constexpr uint64_t kMaxTicksPerRecord = 32 * (kMaxStepsPerRecord + 1);
 // The game reads the first 18 bytes of its record file and never looks past them; a longer
 // file's bytes are held up to one 128-byte record of the file.
 inline constexpr uint64_t kMaxStartingRecordBytes = 128;
@@ -179,6 +181,8 @@ class RecordingCursor {
 // last record is read, with Recording::cut saying so.
 std::string ReadRecording(const std::string& path, Recording* out);
 std::string ParseRecording(const uint8_t* data, size_t size, Recording* out);
+// Reads only the header of the recording at path, as cheaply; "" or the problem.
+std::string ReadRecordingHeader(const std::string& path, RecordingHeader* out);
 
 // The recording as its writer would write it in the latest version: the same game gives the same
 // bytes however it was sent (a version 1 recording holds no record file, as its replay starts

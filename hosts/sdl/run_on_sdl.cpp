@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "hosts/files/output_file.h"
+#include "hosts/replay/starting_record.h"
 #include "hosts/sdl/display.h"
 #include "hosts/sdl/input_router.h"
 #include "hosts/sdl/pad_input.h"
@@ -58,11 +59,17 @@ bool StartVideo(std::string* error) {
   return false;
 }
 
-// A replay that ran out of recording says so, once the game has let go of its files.
-void ReportReplayEnd(Host& host) {
-  if (const auto* replay = dynamic_cast<const ReplayHost*>(&host); replay && replay->RanOut()) {
-    std::fprintf(stderr, "zaphive: %s\n", replay->EndNote().c_str());
+// A replay that ran out of recording or whose game did not follow it says so, once the game has
+// let go of its files; its status. A viewer may close the window before the end: records left
+// then are no fault.
+int ReportReplayEnd(Host& host, int status) {
+  const auto* replay = dynamic_cast<const ReplayHost*>(&host);
+  if (replay == nullptr) return status;
+  if (replay->RanOut()) std::fprintf(stderr, "zaphive: %s\n", replay->EndNote().c_str());
+  if (const std::string note = replay->DivergenceNote(false); !note.empty()) {
+    std::fprintf(stderr, "zaphive: %s\n", note.c_str());
   }
+  return ReplayStatus(*replay, status, false);
 }
 
 // What the window thread takes input with: the mouse and keys for the game, the gamepads, and
@@ -109,13 +116,16 @@ std::optional<Clock::time_point> Earlier(std::optional<Clock::time_point> a,
   return std::min(*a, *b);
 }
 
-// A recording is read and checked whole before anything opens: a bad one changes nothing.
-bool LoadReplay(const SdlRunOptions& options, Recording* recording) {
-  if (options.replay.empty()) return true;
-  const std::string problem = ReadRecording(options.replay, recording);
-  if (problem.empty()) return true;
+// A recording is read and checked whole before anything opens: a bad one changes nothing. Then
+// the record file it started from takes its place in the folder.
+int LoadReplay(const SdlRunOptions& options, Recording* recording) {
+  if (options.replay.empty()) return kExitNormal;
+  std::string problem = ReadRecording(options.replay, recording);
+  const int status = problem.empty() ? kExitFailure : kExitBadRecording;
+  if (problem.empty()) problem = SeedStartingRecord(recording->header);
+  if (problem.empty()) return kExitNormal;
   std::fprintf(stderr, "zaphive: %s: %s\n", options.replay.c_str(), problem.c_str());
-  return false;
+  return status;
 }
 
 std::unique_ptr<Display> OpenWindow(const SdlRunOptions& options) {
@@ -183,7 +193,11 @@ std::unique_ptr<Host> MakeHost(const SdlRunOptions& options, WindowLink& link,
   auto live =
       std::make_unique<SdlHost>(link, options.record.empty() ? nullptr : &writer,
                                 !options.installed_pictures.empty() || (isatty(0) && isatty(1)));
-  if (!options.record.empty()) StartRecording(options.record, live->Header(), file, writer);
+  if (!options.record.empty()) {
+    RecordingHeader header = live->Header();
+    header.start_record = ReadStartingRecord();
+    StartRecording(options.record, header, file, writer);
+  }
   return live;
 }
 
@@ -195,11 +209,11 @@ class GameThread {
   GameThread(const std::function<int(Host&)>& program, Host& host, RecordingWriter& writer,
              WindowLink& link)
       : thread_([&program, &host, &writer, &link, this] {
-          status_ = RunProgramOn(program, host);
+          const int status = RunProgramOn(program, host);
           // Every end, the player's, a fatal error's or the recording's, leaves the recording
           // whole.
           writer.Close();
-          ReportReplayEnd(host);
+          status_ = ReportReplayEnd(host, status);
           done_.store(true);
           link.WakeWindow();
         }) {}
@@ -327,7 +341,7 @@ int RunOnSdl(const std::function<int(Host&)>& program, const SdlRunOptions& opti
              SdlRunChanges* changes) {
   InstallQuitSignals();
   Recording recording;
-  if (!LoadReplay(options, &recording)) return kExitBadRecording;
+  if (const int refused = LoadReplay(options, &recording); refused != kExitNormal) return refused;
   ReplacingFile record_file;
   if (!PrepareRecording(options, &record_file)) return kExitWriteFailed;
   RecordingWriter writer;

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "hosts/replay/recording.h"
+#include "hosts/replay/starting_record.h"
 #include "hosts/shared/run_program.h"
 #include "hosts/web/browser.h"
 #include "hosts/web/web_host.h"
@@ -48,10 +49,9 @@ int Refuse(const std::string& problem) {
 std::string ReplayEnd(const ReplayHost& replay, const std::string& name) {
   std::string end;
   if (replay.RanOut()) end = name + ": " + replay.EndNote();
-  if (replay.Divergences() != 0) {
+  if (const std::string note = replay.DivergenceNote(true); !note.empty()) {
     if (!end.empty()) end += "; ";
-    end += name + ": the game did not follow the recording (" +
-           std::to_string(replay.Divergences()) + " times)";
+    end += name + ": " + note;
   }
   return end;
 }
@@ -61,8 +61,11 @@ int Replay(const std::function<int(Host&)>& program, const std::string& path,
   static Recording recording;
   const std::string problem = ReadRecording(path, &recording);
   if (!problem.empty()) return Refuse(name + ": " + problem);
+  if (const std::string seeding = SeedStartingRecord(recording.header); !seeding.empty()) {
+    return Refuse(name + ": " + seeding);
+  }
   WebReplayHost host(Page(), recording);
-  const int status = RunProgramOn(program, host);
+  const int status = ReplayStatus(host, RunProgramOn(program, host), true);
   const std::string end = ReplayEnd(host, name);
   if (!end.empty()) std::fprintf(stderr, "zaphive: %s\n", end.c_str());
   Page().view.Present(CurrentScreen());
@@ -72,7 +75,9 @@ int Replay(const std::function<int(Host&)>& program, const std::string& path,
 
 int Play(const std::function<int(Host&)>& program) {
   WebHost host(Page(), &Writer());
-  if (const std::string problem = Writer().Open(kRecordingPath, host.Header()); !problem.empty()) {
+  RecordingHeader header = host.Header();
+  header.start_record = ReadStartingRecord();
+  if (const std::string problem = Writer().Open(kRecordingPath, header); !problem.empty()) {
     std::fprintf(stderr, "zaphive: cannot write the recording %s\n", problem.c_str());
   }
   const int status = RunProgramOn(program, host);

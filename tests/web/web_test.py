@@ -440,8 +440,11 @@ def bad_recordings_play_nothing(case):
     header = b'ZAPREC\x1a\n'
     cases = [
         ('text.zaprec', b'hello\n', 'text.zaprec: not a recording'),
-        ('version.zaprec', header + b'\x02\x00\x00',
-         'version.zaprec: a recording of version 2, which this program cannot play'),
+        ('version.zaprec', header + b'\x03\x00\x00',
+         'version.zaprec: a recording of version 3, which this program cannot play'),
+        # Polls no live host makes: 2^24 of them before one clock step.
+        ('bomb.zaprec', header + b'\x01\x00\x00' + b'\x80\x80\x80\x08\x01' * 200,
+         'bomb.zaprec: damaged in record 1'),
         # A record cut at the end plays up to it, as on the desktop; one that is not the format
         # plays nothing.
         ('kind.zaprec', header + b'\x01\x00\x00\x00\x08\x09', 'kind.zaprec: damaged in record 1'),
@@ -470,22 +473,34 @@ def bad_recordings_play_nothing(case):
                    '%s: the canvas was drawn on' % name)
 
 
-def cut_recording_says_where_it_was_cut(case):
-    # A header and the first byte of a record: the writer died inside its first write.
-    data = b'ZAPREC\x1a\n\x01\x00\x00' + b'\x00'
-    with devtools.serve(case.page_copy(extra=[('cut.zaprec', data)])) as base, \
+def replay_ends_so(case, name, data, status, said):
+    """The page replays the recording to its end: this status, and this message on the page and
+    in the console."""
+    with devtools.serve(case.page_copy(extra=[(name, data)])) as base, \
             devtools.Browser() as browser:
         game = GamePage(browser, case.helpers)
-        game.open(base + '?replay=cut.zaprec')
-        status = game.tab.wait_for('window.zaphive.ended && [window.zaphive.exitStatus]',
-                                   'the replay to end')[0]
-        expect(status == 8, 'the replay ended with %s' % status)
+        game.open(base + '?replay=' + name)
+        ended = game.tab.wait_for('window.zaphive.ended && [window.zaphive.exitStatus]',
+                                  'the replay to end')[0]
+        expect(ended == status, 'the replay ended with %s' % ended)
         message = game.tab.evaluate("document.getElementById('message').textContent")
-        said = 'cut.zaprec: the recording ended before the game did: it was cut off in record 1'
         expect(message == said, 'the page says %r' % message)
         game.tab.pump()
         expect(('error', 'zaphive: ' + said) in game.tab.console,
                'the console holds %s' % game.tab.console)
+
+
+def cut_recording_says_where_it_was_cut(case):
+    # A header and the first byte of a record: the writer died inside its first write.
+    said = 'cut.zaprec: the recording ended before the game did: it was cut off in record 1'
+    replay_ends_so(case, 'cut.zaprec', b'ZAPREC\x1a\n\x01\x00\x00' + b'\x00', 8, said)
+
+
+def diverged_recording_ends_with_its_own_status(case):
+    # A recorded tone tick on the title, where the game's speaker timer is stopped.
+    data = b'ZAPREC\x1a\n\x01\x00\x00' + b'\x00\x0c\x01\x07'
+    replay_ends_so(case, 'diverged.zaprec', data, 10,
+                   'diverged.zaprec: the game did not follow the recording (1 times)')
 
 
 def missing_picture_gives_the_fatal_report(case):
@@ -516,6 +531,7 @@ CASES = {
     'ShotTonesReachWebAudio': shot_tones_reach_webaudio,
     'BrowserRecordingReplaysOnTheDesktop': browser_recording_replays_on_the_desktop,
     'DesktopRecordingReplaysInTheBrowser': desktop_recording_replays_in_the_browser,
+    'DivergedRecordingEndsWithItsOwnStatus': diverged_recording_ends_with_its_own_status,
     'BadRecordingsPlayNothing': bad_recordings_play_nothing,
     'CutRecordingSaysWhereItWasCut': cut_recording_says_where_it_was_cut,
     'MissingPictureGivesTheFatalReport': missing_picture_gives_the_fatal_report,

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/record_bytes.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/x_session.h"
 #include "tests/window/game_in_window.h"
@@ -19,21 +20,31 @@
 
 namespace {
 
-TEST(Recording, AGamePlayedInTheWindowPlaysBackHeadlessToTheSameEnd) {
-  GameInWindow game;
-  const std::string recording = game.folder.In("game.zaprec");
+// A game recorded in the window: the wave's last bee shot, `wander` moves of the pointer, a shot
+// at the man, `name` typed for the record and "n" until the end; *live_screen gets the screen
+// that asks to try again.
+void PlayRecordedGame(GameInWindow& game, const std::string& recording, const std::string& name,
+                      int wander, IndexedImage* live_screen) {
   ASSERT_TRUE(game.Start({"--record", recording}));
   ASSERT_TRUE(game.KillTheWavesLastBee());
-  // Wander a little, then shoot the man and type a name.
-  for (int i = 0; i < 20; ++i) game.Xdotool(MoveToPixel(game.window, 40 + 11 * i, 30 + 7 * i));
+  for (int i = 0; i < wander; ++i) {
+    game.Xdotool(MoveToPixel(game.window, 40 + 11 * i, 30 + 7 * i));
+  }
   game.Xdotool(MoveToPixel(game.window, 165, 160) + " click 1");
-  game.Xdotool("type --delay 50 Replay");
+  game.Xdotool("type --delay 50 " + name);
   game.Xdotool("key Return");
   const std::string question = game.AwaitRow(21, "Want to try again, push {Y}");
   ASSERT_TRUE(question.starts_with("Want to try again, push {Y}")) << question;
-  IndexedImage live_screen;
-  ASSERT_TRUE(game.Screen(&live_screen));
+  ASSERT_TRUE(game.Screen(live_screen));
   ASSERT_EQ(game.PressUntilEnd("n"), 0) << game.program().Errors();
+}
+
+TEST(Recording, AGamePlayedInTheWindowPlaysBackHeadlessToTheSameEnd) {
+  GameInWindow game;
+  const std::string recording = game.folder.In("game.zaprec");
+  IndexedImage live_screen;
+  // Wander a little, then shoot the man and type a name.
+  ASSERT_NO_FATAL_FAILURE(PlayRecordedGame(game, recording, "Replay", 20, &live_screen));
   const std::vector<uint8_t> live_record = ReadFileBytes(game.folder.In("BEEHIGH.SCR"));
   ASSERT_EQ(live_record.size(), 18u);
   ASSERT_EQ(std::string(live_record.begin(), live_record.begin() + 6), "Replay");
@@ -61,6 +72,29 @@ TEST(Recording, AGamePlayedInTheWindowPlaysBackHeadlessToTheSameEnd) {
   EXPECT_GT(played_seconds, 4.0);
   EXPECT_GE(took, played_seconds) << "the window's replay ran ahead of the game it shows";
   EXPECT_EQ(ReadFileBytes(shown.folder.In("BEEHIGH.SCR")), live_record);
+}
+
+// A returning player's game: the folder held a record the game beat. The recording holds that
+// record, so a fresh folder elsewhere replays it to the same new record; replayed directly in a
+// folder that holds a record of its own, it plays in a scratch copy and leaves that record alone.
+TEST(Recording, AReturningPlayersGameReplaysElsewhereToItsNewRecord) {
+  GameInWindow game;
+  ASSERT_TRUE(WriteFileBytes(game.folder.In("BEEHIGH.SCR"), RecordBytes("Old", 0)));
+  const std::string recording = game.folder.In("game.zaprec");
+  IndexedImage live_screen;
+  ASSERT_NO_FATAL_FAILURE(PlayRecordedGame(game, recording, "Back", 0, &live_screen));
+  const std::vector<uint8_t> live_record = ReadFileBytes(game.folder.In("BEEHIGH.SCR"));
+  ASSERT_EQ(live_record, RecordBytes("Back", 1));
+  ASSERT_NO_FATAL_FAILURE(ExpectReplayedTo(recording, live_record, live_screen));
+
+  TempDir other;
+  ASSERT_EQ(CopyPictures(other), 9);
+  ASSERT_TRUE(WriteFileBytes(other.In("BEEHIGH.SCR"), RecordBytes("Theirs", 500)));
+  Program replay(nullptr, {kZaphive, "--replay", recording, "--headless"}, other.Path(),
+                 {"DISPLAY="});
+  EXPECT_EQ(replay.WaitExit(kPatient), 0) << replay.Errors();
+  EXPECT_EQ(ReadFileBytes(other.In("BEEHIGH.SCR")), RecordBytes("Theirs", 500));
+  EXPECT_EQ(EntryNames(other.Path()).size(), 10u) << "the scratch copy was made elsewhere";
 }
 
 }  // namespace
