@@ -1,4 +1,4 @@
-// hall_bench [--postgres URL] [--runs N]: the hall beside its floor, in one run.
+// hall_bench [--postgres URL] [--runs N] [--verify-nice N]: the hall beside its floor, in one run.
 //   verified games a second with 1, 4 and all cores: the server (zaphive-hall --workers C, sent
 //   every recording by 2C clients) against the floor, one `zaphive --replay F --headless` per
 //   recording in a scratch folder, one after another on each of C threads;
@@ -70,10 +70,13 @@ double FloorRate(const std::vector<std::string>& files, int cores, int rounds) {
   return total / Seconds(start);
 }
 
+// The verifiers' priority below the server's, as --verify-nice takes it.
+std::string verify_nice = "10";
+
 double ServerRate(const std::string& database, const std::vector<PlayedGame>& games, int cores,
                   int rounds) {
-  HallServer server(database,
-                    TestOptions({"--workers", std::to_string(cores), "--queue", "100000"}));
+  HallServer server(database, TestOptions({"--workers", std::to_string(cores), "--queue", "100000",
+                                           "--verify-nice", verify_nice}));
   if (server.Port() == 0) return 0;
   std::atomic<int> next{0}, failed{0};
   const int total = static_cast<int>(games.size()) * rounds;
@@ -168,6 +171,7 @@ int main(int argc, char** argv) {
   for (int i = 1; i + 1 < argc; i += 2) {
     if (std::string(argv[i]) == "--postgres") postgres = argv[i + 1];
     if (std::string(argv[i]) == "--runs") runs = std::stoi(argv[i + 1]);
+    if (std::string(argv[i]) == "--verify-nice") verify_nice = argv[i + 1];
   }
   std::vector<PlayedGame> games;
   const TempDir files_dir;
