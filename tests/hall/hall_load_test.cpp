@@ -5,6 +5,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -71,13 +72,22 @@ TEST(HallLoadTest, KilledUnderLoadItKeepsEveryEntryItAcknowledged) {
               games.size());
 }
 
-TEST(HallLoadTest, PastItsRateAnAddressIsAskedToWait) {
+// A server with a rate and a proxy to believe, and three games to send it.
+class HallRateTest : public ::testing::Test {
+ protected:
+  void Start(const char* rate, const char* proxy) {
+    server_.emplace("sqlite:" + dir_.In("hall.sqlite"),
+                    TestOptions({"--rate", rate, "--trusted-proxy", proxy}));
+    ASSERT_NE(server_->Port(), 0) << server_->Problem();
+  }
   const std::vector<PlayedGame> games = DistinctGames(3);
-  const TempDir dir;
-  HallServer server("sqlite:" + dir.In("hall.sqlite"),
-                    TestOptions({"--rate", "2", "--trusted-proxy", "127.0.0.2"}));
-  ASSERT_NE(server.Port(), 0) << server.Problem();
-  auto client = server.Client();
+  TempDir dir_;
+  std::optional<HallServer> server_;
+};
+
+TEST_F(HallRateTest, PastItsRateAnAddressIsAskedToWait) {
+  ASSERT_NO_FATAL_FAILURE(Start("2", "127.0.0.2"));
+  auto client = server_->Client();
   EXPECT_EQ(SendGame(client, games[0].recording)->status, 201);
   EXPECT_EQ(SendGame(client, games[1].recording)->status, 201);
   // X-Forwarded-For counts only from the proxy named, which this client is not.
@@ -91,20 +101,16 @@ TEST(HallLoadTest, PastItsRateAnAddressIsAskedToWait) {
   EXPECT_EQ(ParseEntryList(listed->body).size(), 2u);
 }
 
-TEST(HallLoadTest, BehindItsProxyEachForwardedAddressHasItsOwnRate) {
-  const std::vector<PlayedGame> games = DistinctGames(3);
-  const TempDir dir;
-  HallServer server("sqlite:" + dir.In("hall.sqlite"),
-                    TestOptions({"--rate", "1", "--trusted-proxy", "127.0.0.1"}));
-  ASSERT_NE(server.Port(), 0) << server.Problem();
+TEST_F(HallRateTest, BehindItsProxyEachForwardedAddressHasItsOwnRate) {
+  ASSERT_NO_FATAL_FAILURE(Start("1", "127.0.0.1"));
   for (int i = 0; i < 3; ++i) {
-    auto client = server.Client();
+    auto client = server_->Client();
     client.set_default_headers({{"X-Forwarded-For", "192.0.2.1, 198.51.100." + std::to_string(i)}});
     auto sent = SendGame(client, games[i].recording);
     ASSERT_TRUE(sent);
     EXPECT_EQ(sent->status, 201) << i;
   }
-  auto client = server.Client();
+  auto client = server_->Client();
   client.set_default_headers({{"X-Forwarded-For", "198.51.100.0"}});
   EXPECT_EQ(SendGame(client, games[1].recording)->status, 429);
 }
