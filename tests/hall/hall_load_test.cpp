@@ -116,3 +116,42 @@ TEST_F(HallRateTest, BehindItsProxyEachForwardedAddressHasItsOwnRate) {
 }
 
 }  // namespace
+
+namespace {
+
+// One worker and room for one waiting: of 32 sends at once, those past the queue are asked to
+// come back, and only the ones answered 201 are in the hall.
+TEST(HallLoadTest, AFullQueueAsksToComeBackAndStoresNothing) {
+  const std::vector<PlayedGame> games = DistinctGames(32);
+  const TempDir dir;
+  HallServer server("sqlite:" + dir.In("hall.sqlite"),
+                    TestOptions({"--workers", "1", "--queue", "1"}));
+  ASSERT_NE(server.Port(), 0) << server.Problem();
+  std::vector<int> statuses(games.size());
+  std::vector<std::string> retry(games.size());
+  std::vector<std::thread> senders;
+  for (size_t i = 0; i < games.size(); ++i) {
+    senders.emplace_back([&, i] {
+      auto client = server.Client();
+      auto sent = SendGame(client, games[i].recording);
+      statuses[i] = sent ? sent->status : -1;
+      if (sent) retry[i] = sent->get_header_value("Retry-After");
+    });
+  }
+  for (std::thread& sender : senders) sender.join();
+  size_t accepted = 0, busy = 0;
+  for (size_t i = 0; i < games.size(); ++i) {
+    EXPECT_TRUE(statuses[i] == 201 || statuses[i] == 503) << i << ": " << statuses[i];
+    accepted += statuses[i] == 201;
+    if (statuses[i] != 503) continue;
+    ++busy;
+    EXPECT_NE(retry[i], "") << i;
+  }
+  EXPECT_GT(busy, 0u) << "32 sends at once never filled a queue of one";
+  auto client = server.Client();
+  auto listed = client.Get("/api/hall?limit=200");
+  ASSERT_TRUE(listed);
+  EXPECT_EQ(ParseEntryList(listed->body).size(), accepted);
+}
+
+}  // namespace
