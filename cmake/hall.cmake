@@ -47,7 +47,8 @@ if(ZAPHIVE_TESTS)
   # The hall's tests: the real server on free ports, with real SQLite files and a real
   # PostgreSQL, sent games recorded on the simulated host with the build's pictures.
   zap_test_program(hall hall LIBS zap_hall zap_game zap_simhost zap_replay)
-  add_dependencies(hall_tests zaphive-hall zaphive_verify pictures)
+  # The package cases package the whole build: the game's icons and tools too.
+  add_dependencies(hall_tests zaphive-hall zaphive-hall-limits zaphive_verify zaphive tntpic pictures icons)
 
   # The PostgreSQL cases share one cluster, started by the hall_pg fixture and stopped after.
   file(GLOB HALL_PG_TEST_SOURCES CONFIGURE_DEPENDS tests/hall/postgres/*.cpp)
