@@ -77,7 +77,9 @@ void StopOnSignals(httplib::Server* server) {
 httplib::Server::HandlerResponse ReasonForEmptyError(const httplib::Request&,
                                                      httplib::Response& res) {
   if (!res.body.empty()) return httplib::Server::HandlerResponse::Unhandled;
-  const char* why = res.status == 413 ? "the recording is larger than this hall takes" : "refused";
+  const char* why = res.status == 413   ? "the recording is larger than this hall takes"
+                    : res.status == 404 ? "no such page"
+                                        : "refused";
   res.set_content(std::string("{\"error\":\"") + why + "\"}", "application/json");
   return httplib::Server::HandlerResponse::Handled;
 }
