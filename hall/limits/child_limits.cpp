@@ -1,7 +1,10 @@
 #include "hall/limits/child_limits.h"
 
+#include <dirent.h>
 #include <grp.h>
+#include <limits.h>
 #include <pwd.h>
+#include <stdlib.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -9,6 +12,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <vector>
+
+#include "hall/limits/landlock_walls.h"
 
 namespace {
 
@@ -34,6 +41,24 @@ bool DropUser(int64_t uid, int64_t gid) {
     return false;
   }
   return true;
+}
+
+// What the verifier may read: the files of its command line (its program, the recording) and
+// what the links of its folder (the pictures) lead to, each by its real path.
+std::vector<std::string> Readable(char** command) {
+  std::vector<std::string> paths;
+  char real[PATH_MAX];
+  for (char** arg = command; *arg != nullptr; ++arg) {
+    if (realpath(*arg, real) != nullptr) paths.push_back(real);
+  }
+  if (DIR* folder = opendir(".")) {
+    while (const dirent* entry = readdir(folder)) {
+      if (entry->d_type == DT_LNK && realpath(entry->d_name, real) != nullptr)
+        paths.push_back(real);
+    }
+    closedir(folder);
+  }
+  return paths;
 }
 
 }  // namespace
@@ -74,6 +99,11 @@ int RunLimitedExec(int argc, char** argv) {
     return kLimitedExecFailed;
   }
   char** command = argv + kValues + 2;
+  const std::string walls = RaiseLandlockWalls(Readable(command));
+  if (!walls.empty()) {
+    std::fprintf(stderr, "cannot wall the verifier in: %s\n", walls.c_str());
+    return kLimitedExecFailed;
+  }
   execv(command[0], command);
   std::fprintf(stderr, "cannot start the verifier %s: %s\n", command[0], std::strerror(errno));
   return kLimitedExecFailed;
