@@ -92,16 +92,17 @@ int RunLimitedExec(int argc, char** argv) {
   }
   // The user first: a limit on processes is checked against the user the verifier runs as.
   if (!DropUser(v[6], v[7])) return kLimitedExecFailed;
-  if (!SetLimit(RLIMIT_CPU, v[0], "processor time") ||
-      (v[1] > 0 && !SetLimit(RLIMIT_AS, v[1], "memory")) ||
-      !SetLimit(RLIMIT_FSIZE, v[2], "file size") || !SetLimit(RLIMIT_NOFILE, v[3], "open files") ||
-      !SetLimit(RLIMIT_NPROC, v[4], "processes")) {
-    return kLimitedExecFailed;
-  }
   char** command = argv + kValues + 2;
   const std::string walls = RaiseLandlockWalls(Readable(command));
   if (!walls.empty()) {
     std::fprintf(stderr, "cannot wall the verifier in: %s\n", walls.c_str());
+    return kLimitedExecFailed;
+  }
+  // The limits last, just before the exec: nothing of this helper runs under them.
+  if (!SetLimit(RLIMIT_CPU, v[0], "processor time") ||
+      (v[1] > 0 && !SetLimit(RLIMIT_AS, v[1], "memory")) ||
+      !SetLimit(RLIMIT_FSIZE, v[2], "file size") || !SetLimit(RLIMIT_NOFILE, v[3], "open files") ||
+      !SetLimit(RLIMIT_NPROC, v[4], "processes")) {
     return kLimitedExecFailed;
   }
   execv(command[0], command);
