@@ -180,6 +180,9 @@ std::unique_ptr<Store> OpenPostgresStore(const std::string& url, int connections
       *problem = PQerrorMessage(connection->db);
       return nullptr;
     }
+    // The server's notices ("already exists, skipping" at every start) are no news.
+    PQsetNoticeProcessor(
+        connection->db, [](void*, const char*) {}, nullptr);
     if (i == 0 && !Migrate(connection->db, problem)) return nullptr;
     if (!connection->Prepare()) {
       *problem = PQerrorMessage(connection->db);
