@@ -6,15 +6,19 @@
 #                     window tests once more under ThreadSanitizer
 # ./zaphive.sh web    installs what the web page needs, builds it into build-web/page and serves
 #                     it on 127.0.0.1 (ZAP_WEB_PORT, 8000 when free)
+# ./zaphive.sh hall [OPTIONS]
+#                     builds the hall of fame's server and the web page and serves the hall on
+#                     127.0.0.1:8080 with SQLite; the options go to zaphive-hall (man 8)
 set -euo pipefail
 cd "$(dirname "$0")"
 
+# The hall of fame's server, built with the rest: HTTP, SQLite and PostgreSQL's client.
 build_packages=(cmake ninja-build g++ pkg-config libsdl2-dev libpng-dev libfreetype-dev fonts-pc
-  libwayland-dev)
+  libwayland-dev libcpp-httplib-dev libsqlite3-dev libpq-dev)
 # weston and libdecor's plugin: the window tests' Wayland session and its title bar.
 test_packages=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool x11-apps imagemagick
   desktop-file-utils appstream groff man-db mandoc dpkg-dev clang-16 libfuzzer-16-dev weston
-  libdecor-0-plugin-1-cairo)
+  libdecor-0-plugin-1-cairo postgresql postgresql-common)
 # The web page: Debian's emscripten builds it, Python serves it; the browser tests drive Chromium.
 web_packages=(emscripten python3)
 browser_test_packages=(chromium python3-websocket)
@@ -87,6 +91,13 @@ case "${1:-play}" in
     echo "ZAPHIVE in the browser: http://127.0.0.1:$port/ (Ctrl+C stops the server)"
     exec /usr/bin/python3 -m http.server "$port" --bind 127.0.0.1 --directory build-web/page
     ;;
+  hall)
+    install_missing "${build_packages[@]}" "${web_packages[@]}"
+    build build -DZAPHIVE_TESTS=OFF -DZAPHIVE_WERROR=OFF
+    build_web
+    shift
+    exec build/zaphive-hall --listen 127.0.0.1:8080 --page build-web/page --pictures build "$@"
+    ;;
   test)
     install_missing "${build_packages[@]}" "${test_packages[@]}" "${web_packages[@]}" \
       "${browser_test_packages[@]}"
@@ -100,7 +111,7 @@ case "${1:-play}" in
     tsan_window_tests
     ;;
   *)
-    echo "usage: $0 [test|web]" >&2
+    echo "usage: $0 [test|web|hall [OPTIONS]]" >&2
     exit 2
     ;;
 esac

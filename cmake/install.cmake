@@ -63,4 +63,6 @@ set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${ZAPHIVE_HOMEPAGE})
 set(CPACK_STRIP_FILES ON)
+# The game's package holds the game alone; the hall of fame's server has its own (cmake/hall.cmake).
+set(CPACK_INSTALL_CMAKE_PROJECTS "${CMAKE_BINARY_DIR};zaphive;Unspecified;/")
 include(CPack)

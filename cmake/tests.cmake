@@ -31,9 +31,9 @@ set(ZAP_TEST_SETTINGS ENVIRONMENT_MODIFICATION "XDG_CONFIG_HOME=set:${CMAKE_BINA
 function(zap_test_program name folder)
   cmake_parse_arguments(PARSE_ARGV 2 arg "" "" "LIBS")
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS tests/${folder}/*.cpp)
-  # The window tests' pattern program, their gamepad and the include cases are built on their
-  # own.
-  list(FILTER sources EXCLUDE REGEX "/tests/(window/pattern|window/pad|self/includes)/")
+  # The window tests' pattern program, their gamepad, the include cases and the hall's
+  # PostgreSQL cases are built on their own.
+  list(FILTER sources EXCLUDE REGEX "/tests/(window/pattern|window/pad|self/includes|hall/postgres)/")
   add_executable(${name}_tests ${sources})
   zap_header_root(${name}_tests tests/${folder})
   target_link_libraries(${name}_tests PRIVATE ${name}_tests_headers ${arg_LIBS} zap_test_support

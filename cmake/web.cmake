@@ -85,8 +85,14 @@ add_custom_command(
   COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/web/manifest.webmanifest
           ${PAGE_DIR}/manifest.webmanifest
   DEPENDS web/manifest.webmanifest)
+# The offer to send games to a hall of fame, when one serves the page.
+add_custom_command(
+  OUTPUT ${PAGE_DIR}/hall_send.js
+  COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/web/hall_send.js ${PAGE_DIR}/hall_send.js
+  DEPENDS web/hall_send.js)
 add_custom_target(page_files ALL
-  DEPENDS ${PICTURE_FILES} ${PAGE_DIR}/index.html ${PAGE_DIR}/manifest.webmanifest ${PAGE_ICONS})
+  DEPENDS ${PICTURE_FILES} ${PAGE_DIR}/index.html ${PAGE_DIR}/manifest.webmanifest ${PAGE_ICONS}
+          ${PAGE_DIR}/hall_send.js)
 
 zap_layer_program(web SOURCES web/web_main.cpp)
 set(ZAP_EXPORTS
@@ -113,7 +119,7 @@ add_dependencies(zaphive_web page_files)
 # The service worker, named by the build it keeps offline: written after every other file of the
 # page, from their hashes.
 set(PAGE_FILE_NAMES index.html zaphive.js zaphive.wasm manifest.webmanifest icon-192.png
-    icon-512.png)
+    icon-512.png hall_send.js)
 foreach(picture ${PICTURE_FILES})
   get_filename_component(name ${picture} NAME)
   list(APPEND PAGE_FILE_NAMES ${name})

@@ -5,7 +5,11 @@
 
 function zapKeepOffline() {
   if (!('serviceWorker' in navigator) || !window.isSecureContext) return;
-  navigator.serviceWorker.register('sw.js', {updateViaCache: 'none'}).then(function(registration) {
+  // Where the page was opened at its folder's bare address (a plain web server), that address is
+  // the page offline too; under a hall of fame the bare address is the hall's own page.
+  var atFolder = /\/$/.test(location.pathname);
+  var worker = atFolder ? 'sw.js?folder' : 'sw.js';
+  navigator.serviceWorker.register(worker, {updateViaCache: 'none'}).then(function(registration) {
     // A newer build waits while this page's game runs; as the page goes, it takes over, so the
     // next load is the new build, whole.
     window.addEventListener('pagehide', function() {
