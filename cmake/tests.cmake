@@ -59,6 +59,7 @@ zap_test_program(files hosts/files LIBS zap_files)
 zap_test_program(replay hosts/replay LIBS zap_replay)
 zap_test_program(sim hosts/sim LIBS zap_simhost)
 zap_test_program(host_shared hosts/shared LIBS zap_host_shared)
+zap_test_program(poll hosts/poll LIBS zap_poll)
 zap_test_program(sdl hosts/sdl LIBS zap_sdlhost)
 # The real program end to end: in its window under a private X server, and installed.
 zap_test_program(window window LIBS zap_game_shared zap_png zap_replay zap_host_shared)

@@ -4,17 +4,16 @@
 
 #include <algorithm>
 
-#include "hosts/shared/stroke_queue.h"
 #include "hosts/web/browser.h"
 #include "pc/pit_timer.h"
 #include "pc/screen.h"
 #include "pc/tones.h"
 
 WebHost::WebHost(PageParts& page, RecordingWriter* recorder)
-    : page_(page), recorder_(recorder), local_nanos_(StartOfClockStep(clock_.Nanos())) {}
+    : page_(page), step_(*this, page.input.Queue(), recorder, clock_.Nanos()) {}
 
 RecordingHeader WebHost::Header() const {
-  return RecordingHeader{true, ClockIndex(local_nanos_)};
+  return RecordingHeader{true, ClockIndex(step_.LocalNanos())};
 }
 
 double WebHost::MillisToNextChange() const {
@@ -29,26 +28,12 @@ double WebHost::MillisToNextChange() const {
 void WebHost::Poll() {
   commands_ = Tones().TakeCommands();
   page_.speaker.SendCommands(commands_);
-  // Input still waiting from a burst is served at once.
-  if (polls_before_rest_ > 0) {
-    --polls_before_rest_;
-  } else if (page_.input.Queue().Empty()) {
+  if (step_.MayRest()) {
     // The browser shows frames only while the game sleeps: the screen is offered then.
     page_.view.Offer(CurrentScreen());
     zap_sleep(MillisToNextChange());
   }
-
-  const int64_t previous_nanos = local_nanos_;
-  local_nanos_ = StartOfClockStep(clock_.Nanos());
-  poll_.clock_index = ClockIndex(local_nanos_);
-  poll_.tone_ticks = RunToneTicks(page_.speaker.TakeTicks());
-  page_.input.Queue().TakeStroke(&poll_.events);
-  if (poll_.clock_index != ClockIndex(previous_nanos) || poll_.tone_ticks > 0 ||
-      !poll_.events.empty()) {
-    polls_before_rest_ = kPollsAfterChange;
-  }
-  if (recorder_ != nullptr) recorder_->Poll(poll_);
-  for (const HostEvent& e : poll_.events) ApplyHostEvent(e);
+  step_.TakeIn();
 }
 
 WebReplayHost::WebReplayHost(PageParts& page, const Recording& recording)
