@@ -15,10 +15,28 @@ LivePoll::LivePoll(PollSources& sources, StrokeQueue& strokes, RecordingWriter* 
       recorder_(recorder),
       local_nanos_(StartOfClockStep(start_nanos)) {}
 
-bool LivePoll::MayRest() {
-  if (polls_before_rest_ > 0) {
-    --polls_before_rest_;
+namespace {
+
+bool MotionAlone(const PollRecord& poll, int64_t previous_index) {
+  if (poll.clock_index != previous_index || poll.tone_ticks > 0 || poll.events.empty()) {
     return false;
+  }
+  for (const HostEvent& e : poll.events) {
+    if (e.kind != HostEvent::Kind::kPointer) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool LivePoll::MayRest(bool shown_changed) {
+  if (polls_before_rest_ > 0) {
+    if (!(motion_at_rest_ && drawn_ && !shown_changed)) {
+      drawn_ = drawn_ || shown_changed;
+      --polls_before_rest_;
+      return false;
+    }
+    polls_before_rest_ = 0;
   }
   return strokes_.Empty() && !sources_.CloseRequested();
 }
@@ -32,6 +50,9 @@ void LivePoll::TakeIn() {
   strokes_.TakeStroke(&poll_.events);
   if (sources_.CloseRequested()) poll_.events.push_back(HostEvent::Close());
   if (poll_.clock_index != previous_index || poll_.tone_ticks > 0 || !poll_.events.empty()) {
+    // Motion that comes while an earlier change is still being drawn waits for all of it.
+    motion_at_rest_ = polls_before_rest_ == 0 && MotionAlone(poll_, previous_index);
+    drawn_ = false;
     polls_before_rest_ = kPollsAfterChange;
   }
   RecordAndApply(poll_, recorder_);

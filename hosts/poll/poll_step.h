@@ -39,8 +39,10 @@ class LivePoll {
   // The time of the last poll, as the first nanosecond of its clock step.
   int64_t LocalNanos() const { return local_nanos_; }
   // Whether this poll may rest before it takes in: not while input of a burst waits, nor in the
-  // polls just after a change, which the game sees only as it goes on.
-  bool MayRest();
+  // polls just after a change, which the game sees only as it goes on; but after pointer motion
+  // alone taken in at rest, once the game has drawn it (a poll showed a changed screen and a
+  // later one finds nothing more to show). shown_changed: this poll showed a changed screen.
+  bool MayRest(bool shown_changed = false);
   // Takes in the clock, the tone ticks, one stroke and the end, writes the poll to the recording
   // and applies it.
   void TakeIn();
@@ -51,6 +53,8 @@ class LivePoll {
   RecordingWriter* recorder_;
   int64_t local_nanos_;
   int polls_before_rest_ = 0;
+  bool motion_at_rest_ = false;  // the last change was pointer motion alone, taken in at rest
+  bool drawn_ = false;           // a changed screen was shown since it
   // Kept from poll to poll, so a poll allocates nothing.
   PollRecord poll_;
 };

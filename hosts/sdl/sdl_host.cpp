@@ -81,13 +81,13 @@ std::chrono::steady_clock::time_point SdlHost::NextChange() {
 }
 
 void SdlHost::Poll() {
-  link_.Publish(CurrentScreen());
+  const bool shown_changed = link_.Publish(CurrentScreen());
   SendToneCommands();
   MatchSpeakerToVolume();
   // The time paused is taken out of the clock, so the game goes on in the step it stopped in
   // and the recording holds only the steps it saw.
   if (link_.Paused()) paused_nanos_ += SitOutPause(link_).count();
-  if (step_.MayRest()) link_.RestUntil(NextChange());
+  if (step_.MayRest(shown_changed)) link_.RestUntil(NextChange());
   step_.TakeIn();
 }
 
