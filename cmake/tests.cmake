@@ -106,5 +106,9 @@ target_link_libraries(zaphive_bench PRIVATE zap_game zap_simhost zap_sdlhost zap
 # The measuring script's floor program and its present counter; its X client is the X probe.
 add_executable(zaphive_floor bench/floor/zaphive_floor.cpp)
 target_link_libraries(zaphive_floor PRIVATE PkgConfig::SDL2)
+# The same, presenting as the game does: at most once a display refresh.
+add_executable(zaphive_paced_floor bench/floor/zaphive_floor.cpp)
+target_compile_definitions(zaphive_paced_floor PRIVATE ZAP_PACED_FLOOR)
+target_link_libraries(zaphive_paced_floor PRIVATE PkgConfig::SDL2)
 add_library(present_count MODULE bench/probe/present_count.cpp)
 target_link_libraries(present_count PRIVATE PkgConfig::SDL2 ${CMAKE_DL_LIBS})

@@ -138,4 +138,46 @@ TEST_F(LivePollTest, PollsAfterAChangeAndWaitingInputDoNotRest) {
   EXPECT_EQ(host.rests, 3 * kPollsAfterChange - (kPollsAfterChange + 2));
 }
 
+PlacedInput Motion(double x) {
+  return PlacedInput::At(HostEvent{}, x, 10, WindowBox{0, 0, 320, 200});
+}
+
+// Pointer motion taken in at rest: the polls rest again once a changed screen was shown and a
+// later poll finds nothing more to show. Motion taken in while an earlier change is still being
+// served waits for all of it.
+TEST_F(LivePollTest, MotionAtRestRestsOnceItIsDrawn) {
+  const struct {
+    const char* what;
+    bool at_rest;
+    std::vector<bool> shown;  // whether each poll after the motion showed a changed screen
+    int polls_before_rest;
+  } cases[] = {
+      {"drawn at the next poll", true, {true, false}, 1},
+      {"drawn two polls on", true, {false, false, true, false}, 3},
+      {"never drawn", true, {}, kPollsAfterChange},
+      {"while a change is served", false, {true, false}, kPollsAfterChange},
+  };
+  for (const auto& c : cases) {
+    for (int i = 0; i <= kPollsAfterChange; ++i) host.step.MayRest(), host.step.TakeIn();
+    if (!c.at_rest) {
+      host.nanos += ClockIndexStart(1) - ClockIndexStart(0);  // a clock step: a change
+      host.step.MayRest();
+      host.step.TakeIn();
+    }
+    host.arrived = {Motion(c.at_rest ? 100 : 200)};
+    host.step.MayRest();
+    host.step.TakeIn();
+    int polls = 0;
+    for (; polls < 2 * kPollsAfterChange; ++polls) {
+      const bool shown = polls < static_cast<int>(c.shown.size()) && c.shown[polls];
+      if (host.step.MayRest(shown)) break;
+      host.step.TakeIn();
+    }
+    EXPECT_EQ(polls, c.polls_before_rest) << c.what;
+    host.arrived = {Motion(300)};  // moved away, for the next case
+    host.step.MayRest();
+    host.step.TakeIn();
+  }
+}
+
 }  // namespace
