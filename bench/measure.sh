@@ -39,24 +39,19 @@ XPID=$(pgrep -x Xvfb -a | awk -v d="${DISPLAY}" '$0 ~ " " d "( |$)" {print $1; e
 
 # Nanoseconds on a processor of every thread of PID so far.
 cpu_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{s += $1} END {printf "%.0f", s}'; }
-# The same without SDL's audio thread, which streams to the device even in silence.
-cpu_ns_without_audio() {
+# The sum over every thread of PID but SDL's audio thread (which streams to the device even in
+# silence) of what the awk program PROGRAM reads from the thread's FILE.
+sum_without_audio() {
   local t s=0
   for t in /proc/"$1"/task/*; do
     case "$(cat "$t/comm" 2>/dev/null)" in SDLAudio*) continue ;; esac
-    s=$((s + $(awk '{print $1}' "$t/schedstat" 2>/dev/null || echo 0)))
+    s=$((s + $(awk "$3" "$t/$2" 2>/dev/null || echo 0)))
   done
   echo $s
 }
-# Voluntary switches (a thread went to sleep and was woken) of every thread of PID but the audio's.
-wakes() {
-  local t s=0
-  for t in /proc/"$1"/task/*; do
-    case "$(cat "$t/comm" 2>/dev/null)" in SDLAudio*) continue ;; esac
-    s=$((s + $(awk '/^voluntary_ctxt_switches/ {print $2}' "$t/status" 2>/dev/null || echo 0)))
-  done
-  echo $s
-}
+# Nanoseconds on a processor, and voluntary switches (a thread went to sleep and was woken).
+cpu_ns_without_audio() { sum_without_audio "$1" schedstat '{print $1}'; }
+wakes() { sum_without_audio "$1" status '/^voluntary_ctxt_switches/ {print $2}'; }
 presents() { od -An -t u8 "$WORK/count" 2>/dev/null | tr -d ' ' || echo 0; }
 # Notes, for program WHO and state STATE, its share of a core, the same without the audio
 # thread, the X server's share and presents a second, over SECONDS; held until keep() is called.
