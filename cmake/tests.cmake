@@ -59,6 +59,7 @@ zap_test_program(files hosts/files LIBS zap_files)
 zap_test_program(replay hosts/replay LIBS zap_replay)
 zap_test_program(sim hosts/sim LIBS zap_simhost)
 zap_test_program(host_shared hosts/shared LIBS zap_host_shared)
+zap_test_program(poll hosts/poll LIBS zap_poll)
 zap_test_program(sdl hosts/sdl LIBS zap_sdlhost)
 # The real program end to end: in its window under a private X server, and installed.
 zap_test_program(window window LIBS zap_game_shared zap_png zap_replay zap_host_shared)
@@ -108,5 +109,9 @@ target_link_libraries(zaphive_bench PRIVATE zap_game zap_simhost zap_sdlhost zap
 # The measuring script's floor program and its present counter; its X client is the X probe.
 add_executable(zaphive_floor bench/floor/zaphive_floor.cpp)
 target_link_libraries(zaphive_floor PRIVATE PkgConfig::SDL2)
+# The same, presenting as the game does: at most once a display refresh.
+add_executable(zaphive_paced_floor bench/floor/zaphive_floor.cpp)
+target_compile_definitions(zaphive_paced_floor PRIVATE ZAP_PACED_FLOOR)
+target_link_libraries(zaphive_paced_floor PRIVATE PkgConfig::SDL2)
 add_library(present_count MODULE bench/probe/present_count.cpp)
 target_link_libraries(present_count PRIVATE PkgConfig::SDL2 ${CMAKE_DL_LIBS})

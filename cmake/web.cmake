@@ -45,6 +45,7 @@ zap_layer_library(game/flow)
 zap_layer_library(hosts/files)
 zap_layer_library(hosts/replay EXCLUDE screen_png.cpp run_replay.cpp)
 zap_layer_library(hosts/shared)
+zap_layer_library(hosts/poll)
 zap_layer_library(hosts/web)
 
 set(PAGE_DIR ${CMAKE_BINARY_DIR}/page)

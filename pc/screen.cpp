@@ -61,11 +61,20 @@ Screen& MutableScreen() {
   return g_screen;
 }
 
+void MarkRowsWritten(int top, int bottom) {
+  Screen& s = g_screen;
+  ++s.generation;
+  for (int y = std::max(top, 0); y < std::min(bottom, kMaxScreenHeight); ++y) {
+    s.row_generation[y] = s.generation;
+  }
+}
+
 void ResetScreen() {
   g_screen.mode = ScreenMode::Text;
   g_screen.width = 0;
   g_screen.height = 0;
   std::memset(g_screen.pixels, 0, sizeof g_screen.pixels);
+  MarkRowsWritten(0, kMaxScreenHeight);
 }
 
 int16_t RoundToPixel(double v) {
@@ -88,12 +97,14 @@ void SetScreenMode(ScreenMode mode) {
     g_screen.width = 320;
     g_screen.height = 200;
   }
+  MarkRowsWritten(0, kMaxScreenHeight);
   ResetTextState();
   Mouse().ModeChanged(mode == ScreenMode::Mode320x200);
 }
 
 void ClearScreen() {
   std::memset(g_screen.pixels, 0, static_cast<std::size_t>(g_screen.width) * g_screen.height);
+  MarkRowsWritten(0, g_screen.height);
   HomeTextCursor();
 }
 
@@ -131,6 +142,7 @@ void DrawPicture(float x, float y, const PictureBuffer& buffer, DrawAction actio
   if (buffer.SizeBytes() < static_cast<std::size_t>(PictureBytes(w, h)))
     FatalError(kIllegalFunctionCall);
 
+  MarkRowsWritten(py, py + h);
   const uint8_t* store_end = s.pixels + sizeof s.pixels;
   const uint8_t* row = buffer.Bytes() + 4;
   for (int r = 0; r < h; ++r, row += 4 * row_bytes) {

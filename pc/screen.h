@@ -18,8 +18,15 @@ struct Screen {
   int width = 0;
   int height = 0;
   uint8_t pixels[kMaxScreenWidth * kMaxScreenHeight] = {};
+  // Every write to the store (a drawing, a text cell, a scroll, a clear, a mode change) counts one
+  // generation and stamps the rows it touched with it, so each consumer keeps the generation it
+  // last looked at and compares only the rows written since. It never goes back.
+  uint64_t generation = 0;
+  uint64_t row_generation[kMaxScreenHeight] = {};
 
   uint8_t Pixel(int x, int y) const { return pixels[y * width + x]; }
+  bool WrittenSince(uint64_t seen) const { return generation > seen; }
+  bool RowWrittenSince(int y, uint64_t seen) const { return row_generation[y] > seen; }
 };
 
 // The screen as it is now; hosts and tests read it.

@@ -25,6 +25,8 @@ constexpr std::array<uint64_t, 256> MakeSpreadTable() {
 extern const std::array<uint64_t, 256> kSpread;
 
 Screen& MutableScreen();
+// Every writer of the store calls this for the rows [top, bottom) it wrote.
+void MarkRowsWritten(int top, int bottom);
 
 // Text mode, no pixels, as the machine starts.
 void ResetScreen();

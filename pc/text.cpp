@@ -35,6 +35,7 @@ void DrawCharacter(uint8_t character) {
   if (x0 + 8 > s.width || y0 + h > s.height) return;
   const uint8_t* glyph = h == 8 ? kFont8x8[character] : kFont8x14[character];
   const uint8_t colour = static_cast<uint8_t>(Cursor().colour);
+  MarkRowsWritten(y0, y0 + h);
   for (int r = 0; r < h; ++r) {
     uint8_t* dst = s.pixels + static_cast<std::size_t>(y0 + r) * s.width + x0;
     const uint64_t pixels = kSpread[glyph[r]] * colour;  // 0 or 1 a byte: no carries
@@ -49,6 +50,7 @@ void ScrollViewport() {
   const std::size_t row_bytes = static_cast<std::size_t>(CellHeight()) * s.width;
   std::memmove(s.pixels, s.pixels + row_bytes, (kViewportBottom - 1) * row_bytes);
   std::memset(s.pixels + (kViewportBottom - 1) * row_bytes, 0, row_bytes);
+  MarkRowsWritten(0, kViewportBottom * CellHeight());
 }
 
 }  // namespace

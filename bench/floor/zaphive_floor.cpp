@@ -1,7 +1,9 @@
 // The floor the game is measured against: the least work that shows the same kind of picture.
 // One thread composes a 320x200 16-colour picture straight into the window's 960x720 surface,
 // with a 15x15 sprite stepping 16 pixels once a clock step (once a key has gone down) and another
-// following the pointer, and presents only the rows that changed, as soon as they change.
+// following the pointer, and presents only the rows that changed, as soon as they change. Built
+// with ZAP_PACED_FLOOR it is the paced floor: it presents as the game does, at most once a
+// display refresh, and at once after a quiet spell.
 #include <SDL.h>
 
 #include <algorithm>
@@ -125,6 +127,39 @@ struct Sprites {
   }
 };
 
+// When the next present may be made: at once, or a refresh after the last one when paced.
+struct Pace {
+  std::chrono::steady_clock::duration period{};
+  std::chrono::steady_clock::time_point last{};
+
+  int WaitMs(bool dirty) const {
+    if (!dirty || period == period.zero()) return -1;
+    const auto left = last + period - std::chrono::steady_clock::now();
+    return static_cast<int>(
+        std::max<int64_t>(0, std::chrono::ceil<std::chrono::milliseconds>(left).count()));
+  }
+  bool MayPresent() const { return WaitMs(true) <= 0; }
+};
+
+Pace MakePace(SDL_Window* window) {
+  Pace pace;
+#ifdef ZAP_PACED_FLOOR
+  SDL_DisplayMode mode;
+  const int hz = SDL_GetWindowDisplayMode(window, &mode) == 0 && mode.refresh_rate > 0
+                     ? mode.refresh_rate
+                     : 60;
+  pace.period = std::chrono::nanoseconds(1'000'000'000 / hz);
+#else
+  (void)window;
+#endif
+  return pace;
+}
+
+// The shorter of two waits, -1 for none.
+int Shorter(int a, int b) {
+  return a < 0 ? b : b < 0 ? a : std::min(a, b);
+}
+
 }  // namespace
 
 int main() {
@@ -135,8 +170,9 @@ int main() {
     return 1;
   }
   Sprites sprites;
+  Pace pace = MakePace(window);
   for (bool open = true; open;) {
-    const int wait_ms = sprites.WaitMs();
+    const int wait_ms = Shorter(sprites.WaitMs(), pace.WaitMs(f.dirty_first < f.dirty_last));
     SDL_Event event;
     bool got = wait_ms < 0 ? SDL_WaitEvent(&event) : SDL_WaitEventTimeout(&event, wait_ms);
     while (got) {
@@ -144,7 +180,10 @@ int main() {
       got = SDL_PollEvent(&event);
     }
     sprites.StepWhenDue(&f);
-    f.Present(window);
+    if (pace.MayPresent() && f.dirty_first < f.dirty_last) {
+      f.Present(window);
+      pace.last = std::chrono::steady_clock::now();
+    }
   }
   SDL_DestroyWindow(window);
   SDL_Quit();

@@ -14,20 +14,41 @@ int ShownHeight(const Screen& screen) {
 
 }  // namespace
 
+bool FrameExchange::ChangedRows(const Screen& screen, int* first, int* last) const {
+  const size_t row = static_cast<size_t>(latest_.width);
+  const auto differs = [&](int y) {
+    return screen.RowWrittenSince(y, seen_generation_) &&
+           std::memcmp(latest_.pixels.data() + y * row, screen.pixels + y * row, row) != 0;
+  };
+  int top = 0, bottom = latest_.height;
+  while (top < bottom && !differs(top)) ++top;
+  while (bottom > top && !differs(bottom - 1)) --bottom;
+  *first = top;
+  *last = bottom;
+  return top < bottom;
+}
+
 bool FrameExchange::PublishIfChanged(const Screen& screen) {
   const int w = ShownWidth(screen), h = ShownHeight(screen);
-  const size_t bytes = static_cast<size_t>(w) * h;
-  if (latest_.serial != 0 && latest_.mode == screen.mode && latest_.width == w &&
-      latest_.height == h &&
-      (bytes == 0 || std::memcmp(latest_.pixels.data(), screen.pixels, bytes) == 0)) {
-    return false;
-  }
+  const bool same_shape = latest_.serial != 0 && latest_.mode == screen.mode &&
+                          latest_.width == w && latest_.height == h;
+  if (same_shape && !screen.WrittenSince(seen_generation_)) return false;
+  int first = 0, last = h;
+  const bool changed = !same_shape || ChangedRows(screen, &first, &last);
+  seen_generation_ = screen.generation;
+  if (!changed) return false;
   std::lock_guard lock(mutex_);
   latest_.mode = screen.mode;
   latest_.width = w;
   latest_.height = h;
-  latest_.pixels.assign(screen.pixels, screen.pixels + bytes);
-  ++latest_.serial;
+  const size_t row = static_cast<size_t>(w);
+  latest_.pixels.resize(row * h);
+  if (last > first) {
+    std::memcpy(latest_.pixels.data() + first * row, screen.pixels + first * row,
+                (last - first) * row);
+  }
+  latest_.serial = serial_.load() + 1;
+  serial_.store(latest_.serial);
   return true;
 }
 

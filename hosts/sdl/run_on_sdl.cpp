@@ -283,11 +283,13 @@ void ShowFramesUntilTheEnd(Display& display, WindowLink& link, const WindowInput
   Frame shown, next;
   bool stale = true;  // the window needs drawing whole, even if the screen has not changed
   PresentPacer pacer(period, Clock::now());
+  link.SetDisplaySlot(period);
   // SDL holds a change of focus back for a moment before it tells of it: after the X server
   // has sent something, look again a little later, even when nothing else comes.
   std::optional<Clock::time_point> look_again;
   for (;;) {
     // Emptied before anything is looked at: whatever comes after this wakes the sleep below.
+    link.SetLookScheduled(false);
     link.ClearWindowWake();
     if (game.Done()) return;
     SDL_Event event;
@@ -299,13 +301,15 @@ void ShowFramesUntilTheEnd(Display& display, WindowLink& link, const WindowInput
     if (look_again && now >= *look_again) look_again.reset();
     std::optional<Clock::time_point> wake = HostDeadline(in, now, pad_step, look_again);
     if (in.controls.UpdateOverlay(now)) stale = true;
-    const bool fresh = link.Frames().TakeNewer(shown.serial, &next);
+    wake = Earlier(wake, link.WakeForHeldMotion(now));
+    const bool fresh = link.Frames().LatestSerial() > shown.serial;
     if (stale || fresh) {
       const Clock::duration wait = pacer.WaitBeforePresent(now);
       if (wait == Clock::duration::zero()) {
-        const bool presented =
-            display.Show(fresh ? next : shown, fresh && !stale ? &shown : nullptr);
-        if (fresh) std::swap(shown, next);
+        // Copied only now that it is shown: frames published between two presents never are.
+        const bool took = fresh && link.Frames().TakeNewer(shown.serial, &next);
+        const bool presented = display.Show(took ? next : shown, took && !stale ? &shown : nullptr);
+        if (took) std::swap(shown, next);
         // A frame that found no free buffer is drawn whole at the next look.
         stale = !presented;
         pacer.Presented(now);
@@ -313,6 +317,8 @@ void ShowFramesUntilTheEnd(Display& display, WindowLink& link, const WindowInput
         wake = Earlier(wake, now + period);
       } else {
         wake = Earlier(wake, now + wait);
+        // The newest frame is taken then: publishes until then need not wake this thread.
+        if (fresh) link.SetLookScheduled(true);
       }
     }
     if (SleepUntil(display, link, in, x_fd, wake, period, &stale)) {

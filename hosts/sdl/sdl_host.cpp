@@ -49,22 +49,31 @@ bool QuitSignalled() {
 }
 
 SdlHost::SdlHost(WindowLink& link, RecordingWriter* recorder, bool interactive)
-    : link_(link),
-      recorder_(recorder),
-      interactive_(interactive),
-      local_nanos_(StartOfClockStep(clock_.Nanos())) {}
+    : link_(link), interactive_(interactive), step_(*this, strokes_, recorder, clock_.Nanos()) {}
 
-int64_t SdlHost::Now() const {
+int64_t SdlHost::Nanos() {
   return clock_.Nanos() - paused_nanos_;
 }
 
-RecordingHeader SdlHost::Header() const {
-  return RecordingHeader{interactive_, ClockIndex(local_nanos_)};
+int64_t SdlHost::TakeToneTicks() {
+  return TakeSpeakerTicks();
 }
 
-std::chrono::steady_clock::time_point SdlHost::NextChange() const {
+void SdlHost::GatherInput() {
+  for (const WindowInput& in : link_.TakeInput()) strokes_.Add(in);
+}
+
+bool SdlHost::CloseRequested() {
+  return link_.QuitRequested() || QuitSignalled();
+}
+
+RecordingHeader SdlHost::Header() const {
+  return RecordingHeader{interactive_, ClockIndex(step_.LocalNanos())};
+}
+
+std::chrono::steady_clock::time_point SdlHost::NextChange() {
   const auto now = std::chrono::steady_clock::now();
-  const int64_t local = Now();
+  const int64_t local = Nanos();
   // Both clocks run on the monotonic clock, so the step's distance is the same on either.
   int64_t wait = ClockIndexStart(ClockIndex(local) + 1) - local;
   if (Tones().TimerRunning()) wait = std::min(wait, NanosToNextSpeakerTick());
@@ -72,33 +81,14 @@ std::chrono::steady_clock::time_point SdlHost::NextChange() const {
 }
 
 void SdlHost::Poll() {
-  link_.Publish(CurrentScreen());
+  const bool shown_changed = link_.Publish(CurrentScreen());
   SendToneCommands();
   MatchSpeakerToVolume();
   // The time paused is taken out of the clock, so the game goes on in the step it stopped in
   // and the recording holds only the steps it saw.
   if (link_.Paused()) paused_nanos_ += SitOutPause(link_).count();
-  // Input still waiting from a burst is served at once.
-  if (polls_before_rest_ > 0) {
-    --polls_before_rest_;
-  } else if (strokes_.Empty() && !link_.QuitRequested() && !QuitSignalled()) {
-    link_.RestUntil(NextChange());
-  }
-
-  PollRecord poll;
-  const int64_t previous_nanos = local_nanos_;
-  local_nanos_ = StartOfClockStep(Now());
-  poll.clock_index = ClockIndex(local_nanos_);
-  poll.tone_ticks = RunToneTicks(TakeSpeakerTicks());
-  for (const WindowInput& in : link_.TakeInput()) strokes_.Add(in);
-  strokes_.TakeStroke(&poll.events);
-  if (link_.QuitRequested() || QuitSignalled()) poll.events.push_back(HostEvent::Close());
-  if (poll.clock_index != ClockIndex(previous_nanos) || poll.tone_ticks > 0 ||
-      !poll.events.empty()) {
-    polls_before_rest_ = kPollsAfterChange;
-  }
-  if (recorder_ != nullptr) recorder_->Poll(poll);
-  for (const HostEvent& e : poll.events) ApplyHostEvent(e);
+  if (step_.MayRest(shown_changed)) link_.RestUntil(NextChange());
+  step_.TakeIn();
 }
 
 void SdlHost::WarpPointer(int x, int y) {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "hosts/poll/poll_step.h"
 #include "hosts/replay/recording.h"
 #include "hosts/replay/replay_host.h"
 #include "hosts/sdl/run_options.h"
@@ -17,13 +18,13 @@
 #include "hosts/shared/local_clock.h"
 #include "pc/host.h"
 
-class SdlHost final : public Host {
+class SdlHost final : public Host, private PollSources {
  public:
   // recorder: where every poll is written, or null.
   SdlHost(WindowLink& link, RecordingWriter* recorder, bool interactive);
 
   // The time of the last poll, as the first nanosecond of its clock step.
-  int64_t LocalNanos() override { return local_nanos_; }
+  int64_t LocalNanos() override { return step_.LocalNanos(); }
   // Hands a changed screen to the window, sleeps until something the game can see may change
   // (the clock's next step, the tone timer's next tick while it runs, input, the end), then takes
   // in the clock, the tone ticks and the input.
@@ -36,17 +37,18 @@ class SdlHost final : public Host {
 
  private:
   // The local time the game lives in: the host's, less the time paused.
-  int64_t Now() const;
-  std::chrono::steady_clock::time_point NextChange() const;
+  int64_t Nanos() override;
+  int64_t TakeToneTicks() override;
+  void GatherInput() override;
+  bool CloseRequested() override;
+  std::chrono::steady_clock::time_point NextChange();
 
   WindowLink& link_;
-  RecordingWriter* recorder_;
   bool interactive_;
   LocalClock clock_;
   int64_t paused_nanos_ = 0;
-  int64_t local_nanos_;
   StrokeQueue strokes_;  // taken from the window, not yet given to the PC
-  int polls_before_rest_ = 0;
+  LivePoll step_;
 };
 
 // Plays a recording in the window at its own pace, with its sounds.

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "hosts/sdl/frame_exchange.h"
+#include "hosts/sdl/present_pacer.h"
 #include "hosts/shared/stroke_queue.h"
 #include "pc/host_event.h"
 
@@ -30,12 +31,23 @@ class WindowLink {
   WindowLink(const WindowLink&) = delete;
   WindowLink& operator=(const WindowLink&) = delete;
 
-  // Window thread.
+  // Window thread. Input wakes the game's thread at once, but pointer motion alone at most once
+  // a display slot (at once when the slot's credit allows): the game draws a burst of motion
+  // once a frame, the frame it would be shown in.
   void Post(const WindowInput& input);
   void Post(const HostEvent& event);  // one that happened nowhere in particular (a key)
   void RequestQuit();
   FrameExchange& Frames() { return frames_; }
   std::optional<PointerWarp> TakeWarp();
+  // The display's refresh: the slot that pointer motion may wake the game once in.
+  void SetDisplaySlot(std::chrono::steady_clock::duration period);
+  // Wakes the game for motion held back when its slot has come; otherwise when it comes, or none
+  // when nothing is held.
+  std::optional<std::chrono::steady_clock::time_point> WakeForHeldMotion(
+      std::chrono::steady_clock::time_point now);
+  // The window thread will look for a frame again by itself (it waits for the pacer to show
+  // one): a publish need not wake it until it says otherwise.
+  void SetLookScheduled(bool scheduled) { look_scheduled_.store(scheduled); }
   // Readable while a frame, a warp or the end waits for the window thread; it can sleep on this
   // beside the display's own connection. ClearWindowWake empties it before looking.
   int WindowWakeFd() const { return window_wake_fd_; }
@@ -54,8 +66,9 @@ class WindowLink {
   // Game thread.
   std::vector<WindowInput> TakeInput();
   void Warp(const PointerWarp& warp);
-  // Publishes the screen to the window thread when it changed since the last copy.
-  void Publish(const Screen& screen);
+  // Publishes the screen to the window thread when it changed since the last copy; true when it
+  // did.
+  bool Publish(const Screen& screen);
   // Sleeps until `until`, or less when input or the end arrives.
   void RestUntil(std::chrono::steady_clock::time_point until);
 
@@ -70,5 +83,8 @@ class WindowLink {
   bool woken_ = false;
   std::vector<WindowInput> input_;
   std::optional<PointerWarp> warp_;
+  PresentPacer motion_pacer_;  // under the mutex
+  bool motion_held_ = false;   // motion waits for its slot to wake the game
+  std::atomic<bool> look_scheduled_{false};
   int window_wake_fd_ = -1;
 };

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "hosts/poll/poll_step.h"
 #include "hosts/replay/recording.h"
 #include "hosts/replay/screen_png.h"
 #include "pc/clock.h"
@@ -16,37 +17,35 @@ SimHost::SimHost(int64_t start, int64_t step) : start_(start), step_(step), now_
 void SimHost::Poll() {
   now_ += step_;
   ++polls;
+  // Taken in as the live hosts take a poll in: the clock, the tone ticks, then the input. Its
+  // own record: an action may poll the game again before this poll is applied.
   PollRecord poll;
   poll.clock_index = ClockIndex(now_);
-  RunDue(&poll);
   poll.tone_ticks = DriveToneTimer();
-  Record(poll);
+  RunDue(&poll.events);
+  RecordAndApply(poll, recorder_);
 }
 
 void SimHost::Advance(int64_t nanos) {
   const int64_t end = now_ + nanos;
   while (now_ < end) {
     now_ = std::min(now_ + step_, end);
-    PollRecord ignored;
-    RunDue(&ignored);
+    PollRecord step;
+    RunDue(&step.events);
     DriveToneTimer();
+    // No poll of the game: nothing is recorded.
+    RecordAndApply(step, nullptr);
   }
 }
 
-void SimHost::Record(const PollRecord& poll) {
-  if (recorder_ != nullptr) recorder_->Poll(poll);
-}
-
-void SimHost::RunDue(PollRecord* poll) {
+void SimHost::RunDue(std::vector<HostEvent>* events) {
+  events->clear();
   const int64_t elapsed = Elapsed();
   while (!script_.empty() && script_.begin()->first <= elapsed) {
     // Out of the script before it runs: the action may throw, or schedule more actions.
     auto node = script_.extract(script_.begin());
     if (auto* event = std::get_if<HostEvent>(&node.mapped())) {
-      poll->events.push_back(*event);
-      // The close ends the program at once: what came with it is written first.
-      if (event->kind == HostEvent::Kind::kClose) Record(*poll);
-      ApplyHostEvent(*event);
+      events->push_back(*event);
     } else {
       std::get<std::function<void()>>(node.mapped())();
     }

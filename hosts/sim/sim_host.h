@@ -12,12 +12,10 @@
 #include <variant>
 #include <vector>
 
+#include "hosts/replay/recording.h"
 #include "pc/host.h"
 #include "pc/host_event.h"
 #include "pc/pit_timer.h"
-
-class RecordingWriter;
-struct PollRecord;
 
 class SimHost : public Host {
  public:
@@ -76,10 +74,9 @@ class SimHost : public Host {
   int64_t polls = 0;
 
  private:
-  // Runs the due script entries; their events go into `poll`.
-  void RunDue(PollRecord* poll);
+  // Runs the due script actions; the due events replace what *events held.
+  void RunDue(std::vector<HostEvent>* events);
   int64_t DriveToneTimer();
-  void Record(const PollRecord& poll);
 
   int64_t start_;
   int64_t step_;

@@ -15,8 +15,7 @@ uint32_t CanvasPixel(uint32_t rgb) {
   return 0xFF000000u | ((rgb & 0xFF) << 16) | (rgb & 0xFF00) | ((rgb >> 16) & 0xFF);
 }
 
-// Whether n bytes differ, eight at a time: the library's memcmp goes byte by byte here, and the
-// whole screen is compared at every sleep.
+// Whether n bytes differ, eight at a time: the library's memcmp goes byte by byte here.
 bool BytesDiffer(const uint8_t* a, const uint8_t* b, size_t n) {
   size_t i = 0;
   for (; i + 8 <= n; i += 8) {
@@ -37,11 +36,22 @@ bool Graphics(const Screen& screen) {
 
 }  // namespace
 
+bool CanvasView::RowDiffers(const Screen& screen, int y) const {
+  const size_t row = static_cast<size_t>(width_);
+  return screen.RowWrittenSince(y, seen_generation_) &&
+         BytesDiffer(screen.pixels + y * row, &shown_[y * row], row);
+}
+
 bool CanvasView::Differs(const Screen& screen) const {
   if (!shown_once_ || screen.mode != mode_) return true;
   if (!Graphics(screen)) return false;
-  return screen.width != width_ || screen.height != height_ ||
-         BytesDiffer(screen.pixels, shown_.data(), shown_.size());
+  if (screen.width != width_ || screen.height != height_) return true;
+  // Only the rows written since the canvas last took the screen can differ from it.
+  if (!screen.WrittenSince(seen_generation_)) return false;
+  for (int y = 0; y < height_; ++y) {
+    if (RowDiffers(screen, y)) return true;
+  }
+  return false;
 }
 
 void CanvasView::Offer(const Screen& screen) {
@@ -52,7 +62,10 @@ void CanvasView::Offer(const Screen& screen) {
 
 void CanvasView::Present(const Screen& screen) {
   requested_ = false;
-  if (!Differs(screen)) return;
+  if (!Differs(screen)) {
+    seen_generation_ = screen.generation;  // what was written since shows no change
+    return;
+  }
   const bool graphics = Graphics(screen);
   const int w = graphics ? screen.width : kBlankWidth, h = graphics ? screen.height : kBlankHeight;
   const bool whole = !shown_once_ || w != width_ || h != height_ || screen.mode != mode_;
@@ -74,12 +87,10 @@ void CanvasView::Present(const Screen& screen) {
   const size_t row = static_cast<size_t>(w);
   int first = 0, last = h;
   if (!whole) {
-    while (first < h && !BytesDiffer(screen.pixels + first * row, &shown_[first * row], row))
-      ++first;
-    while (last > first &&
-           !BytesDiffer(screen.pixels + (last - 1) * row, &shown_[(last - 1) * row], row))
-      --last;
+    while (first < h && !RowDiffers(screen, first)) ++first;
+    while (last > first && !RowDiffers(screen, last - 1)) --last;
   }
+  seen_generation_ = screen.generation;
   if (first >= last) return;
   scaler_.DrawRows(screen.pixels, first, last, rgba_.data(), w * 4);
   std::memcpy(&shown_[first * row], screen.pixels + first * row, (last - first) * row);

@@ -21,12 +21,15 @@ class CanvasView {
 
  private:
   bool Differs(const Screen& screen) const;
+  // Row y was written since the canvas last took the screen and differs from what it shows.
+  bool RowDiffers(const Screen& screen, int y) const;
 
   bool requested_ = false;
   ScreenMode mode_ = ScreenMode::Text;
   int width_ = 0, height_ = 0;
   bool shown_once_ = false;
-  std::vector<uint8_t> shown_;  // colour indices the canvas shows
-  std::vector<uint32_t> rgba_;  // the canvas's pixels, as the page reads them
+  uint64_t seen_generation_ = 0;  // the screen's generation when the canvas last took it
+  std::vector<uint8_t> shown_;    // colour indices the canvas shows
+  std::vector<uint32_t> rgba_;    // the canvas's pixels, as the page reads them
   Scaler scaler_;
 };

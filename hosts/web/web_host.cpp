@@ -4,7 +4,6 @@
 
 #include <algorithm>
 
-#include "hosts/shared/stroke_queue.h"
 #include "hosts/web/browser.h"
 #include "pc/input_asked.h"
 #include "pc/pit_timer.h"
@@ -30,10 +29,10 @@ double SitOutPause(PageParts& page) {
 }  // namespace
 
 WebHost::WebHost(PageParts& page, RecordingWriter* recorder)
-    : page_(page), recorder_(recorder), local_nanos_(StartOfClockStep(clock_.Nanos())) {}
+    : page_(page), step_(*this, page.input.Queue(), recorder, clock_.Nanos()) {}
 
 RecordingHeader WebHost::Header() const {
-  return RecordingHeader{true, ClockIndex(local_nanos_)};
+  return RecordingHeader{true, ClockIndex(step_.LocalNanos())};
 }
 
 double WebHost::MillisToNextChange() const {
@@ -52,26 +51,12 @@ void WebHost::Poll() {
   // The time paused is taken out of the clock, so the game goes on in the step it stopped in
   // and the recording holds nothing of the pause.
   if (page_.pause.Paused()) paused_nanos_ += static_cast<int64_t>(SitOutPause(page_) * 1e6);
-  // Input still waiting from a burst is served at once.
-  if (polls_before_rest_ > 0) {
-    --polls_before_rest_;
-  } else if (page_.input.Queue().Empty()) {
+  if (step_.MayRest()) {
     // The browser shows frames only while the game sleeps: the screen is offered then.
     page_.view.Offer(CurrentScreen());
     zap_sleep(MillisToNextChange());
   }
-
-  const int64_t previous_nanos = local_nanos_;
-  local_nanos_ = StartOfClockStep(Now());
-  poll_.clock_index = ClockIndex(local_nanos_);
-  poll_.tone_ticks = RunToneTicks(page_.speaker.TakeTicks());
-  page_.input.Queue().TakeStroke(&poll_.events);
-  if (poll_.clock_index != ClockIndex(previous_nanos) || poll_.tone_ticks > 0 ||
-      !poll_.events.empty()) {
-    polls_before_rest_ = kPollsAfterChange;
-  }
-  if (recorder_ != nullptr) recorder_->Poll(poll_);
-  for (const HostEvent& e : poll_.events) ApplyHostEvent(e);
+  step_.TakeIn();
 }
 
 WebReplayHost::WebReplayHost(PageParts& page, const Recording& recording)

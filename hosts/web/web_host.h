@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "hosts/poll/poll_step.h"
 #include "hosts/replay/recording.h"
 #include "hosts/replay/replay_host.h"
 #include "hosts/shared/local_clock.h"
@@ -28,13 +29,13 @@ struct PageParts {
   PagePause pause;
 };
 
-class WebHost final : public Host {
+class WebHost final : public Host, private PollSources {
  public:
   // recorder: where every poll is written, or null.
   WebHost(PageParts& page, RecordingWriter* recorder);
 
   // The time of the last poll, as the first nanosecond of its clock step.
-  int64_t LocalNanos() override { return local_nanos_; }
+  int64_t LocalNanos() override { return step_.LocalNanos(); }
   // Sleeps until something the game can see may change (the clock's next step, the tone timer's
   // next tick while it runs, input), offering a changed screen to the canvas first, then takes
   // in the clock, the tone ticks and one stroke of input.
@@ -48,19 +49,19 @@ class WebHost final : public Host {
   RecordingHeader Header() const;
 
  private:
+  int64_t Nanos() override { return Now(); }
+  int64_t TakeToneTicks() override { return page_.speaker.TakeTicks(); }
   double MillisToNextChange() const;
   // The local time with the time paused taken out.
   int64_t Now() const { return clock_.Nanos() - paused_nanos_; }
 
   PageParts& page_;
-  RecordingWriter* recorder_;
   LocalClock clock_;
-  int64_t local_nanos_;
   int64_t paused_nanos_ = 0;
-  int polls_before_rest_ = 0;
-  // Kept from poll to poll: a poll with nothing alive to destroy calls straight through, where
-  // one with a vector of its own would go through the script's exception wrapper at every call.
-  PollRecord poll_;
+  // Keeps its poll from poll to poll: a poll with nothing alive to destroy calls straight
+  // through, where one with a vector of its own would go through the script's exception wrapper
+  // at every call.
+  LivePoll step_;
   std::vector<TonePlayer::Command> commands_;
 };
 

@@ -20,10 +20,11 @@
 //                                      the pattern program's marker); prints "samples N
 //                                      median_ms M p95_ms P min_ms A max_ms B", and with
 //                                      --verbose each move on stderr
-//   x_probe wiggle WIN SECONDS [--circle=centre|upper]
-//                                      moves the pointer round a circle, 100 moves a second:
-//                                      round the window's centre (the default), or round the
-//                                      upper half of the game's picture, clear of the man
+//   x_probe wiggle WIN SECONDS [--circle=centre|upper] [--rate=60|100|250|1000]
+//                                      moves the pointer round a circle, 100 moves a second (or
+//                                      --rate), at one speed round it whatever the rate: round
+//                                      the window's centre (the default), or round the upper
+//                                      half of the game's picture, clear of the man
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
@@ -46,6 +47,7 @@ const std::vector<std::pair<std::string, std::vector<std::string>>> kOptions = {
     {"look", {"all", "rows"}},
     {"until", {"change", "white"}},
     {"circle", {"centre", "upper"}},
+    {"rate", {"60", "100", "250", "1000"}},
     {"verbose", {""}}};
 
 // A command line: its words, and its --name[=value] options.
@@ -196,19 +198,22 @@ int Latency(Display* dpy, Window win, int samples, const int (&points)[2][2], bo
   return 0;
 }
 
-int Wiggle(Display* dpy, Window win, double seconds, bool upper) {
+int Wiggle(Display* dpy, Window win, double seconds, bool upper, int rate) {
   XWindowAttributes a;
   if (!XGetWindowAttributes(dpy, win, &a)) return 1;
   // The upper circle keeps the crosshair over the sky of the game's picture, away from the man.
   const double middle_y = upper ? 0.3 : 0.5, radius_y = upper ? 0.12 : 0.3;
   const int64_t start = Nanos();
+  const int64_t period = 1'000'000'000 / rate;
   for (int i = 0; Nanos() - start < seconds * 1e9; ++i) {
-    const double t = i * 0.1;
+    const double t = i * 10.0 / rate;  // ten radians a second
     const int x = static_cast<int>(a.width * (0.5 + 0.3 * std::cos(t)));
     const int y = static_cast<int>(a.height * (middle_y + radius_y * std::sin(t)));
     XWarpPointer(dpy, None, win, 0, 0, 0, 0, x, y);
     XFlush(dpy);
-    SleepMicros(10'000);
+    // Moves on a fixed grid of times, so a late wake-up does not slow the rate down.
+    const int64_t left = start + (i + 1) * period - Nanos();
+    if (left > 0) SleepMicros(static_cast<int>(left / 1000));
   }
   return 0;
 }
@@ -226,7 +231,8 @@ int Command(Display* dpy, const Arguments& arguments) {
   if (command == "close") return Close(dpy, win);
   if (command == "wiggle" && words.size() > 2) {
     return Wiggle(dpy, win, std::atof(words[2].c_str()),
-                  arguments.Option("circle", "centre") == "upper");
+                  arguments.Option("circle", "centre") == "upper",
+                  std::atoi(arguments.Option("rate", "100").c_str()));
   }
   if (command == "latency" && words.size() > 6) {
     int numbers[5];

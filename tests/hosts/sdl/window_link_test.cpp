@@ -171,3 +171,33 @@ TEST(WindowLink, ABurstOfKeysArrivesAKeystrokeAPoll) {
 }
 
 }  // namespace
+
+// Pointer motion alone wakes the game's thread at most once a display slot: the slot's credit
+// lets the first moves through at once, the rest wait for the window thread to let them go when
+// the slot comes, and anything else (a key) wakes the game at once with the held motion.
+TEST(WindowLink, MotionWakesTheGameOnceASlot) {
+  WindowLink link;
+  link.SetDisplaySlot(std::chrono::hours(1));
+  // Whether the game's thread is woken well before a rest of 50 ms ends.
+  const auto woken_by_then = [&] {
+    const auto start = std::chrono::steady_clock::now();
+    link.RestUntil(start + std::chrono::milliseconds(50));
+    return std::chrono::steady_clock::now() < start + std::chrono::milliseconds(40);
+  };
+  const WindowInput move = At(HostEvent{}, 10, 10);
+  // The slot's credit: two at once.
+  link.Post(move);
+  EXPECT_TRUE(woken_by_then());
+  link.Post(move);
+  EXPECT_TRUE(woken_by_then());
+  link.Post(move);
+  EXPECT_FALSE(woken_by_then()) << "motion past the slot's credit woke the game";
+  const auto due = link.WakeForHeldMotion(std::chrono::steady_clock::now());
+  ASSERT_TRUE(due.has_value());
+  EXPECT_GT(*due, std::chrono::steady_clock::now() + std::chrono::minutes(30));
+  link.Post(HostEvent::Key({'k', 0x25}));
+  EXPECT_TRUE(woken_by_then()) << "a key waited for the slot";
+  EXPECT_EQ(link.TakeInput().size(), 4u);
+  EXPECT_FALSE(link.WakeForHeldMotion(std::chrono::steady_clock::now()).has_value())
+      << "motion taken already is still held";
+}
