@@ -44,4 +44,4 @@ zap_include_case(pc_climbs_in_angles pc
   CHECK "includes pc/\\.\\./game/flow/game\\.h, which climbs with '\\.\\.'")
 # A root below the layers a row names is seen (the targets link on), but not the row's to use.
 zap_include_case(sim_includes_an_inherited_root hosts/sim
-  CHECK "includes tools/png/indexed_png\\.h, but hosts/sim may include only hosts/replay, pc, status")
+  CHECK "includes tools/png/indexed_png\\.h, but hosts/sim may include only hosts/poll, hosts/replay, pc, status")

@@ -262,8 +262,8 @@ TEST(LayerCheckProgram, FailsOnEachWrongWayIncludePlantedInThisTree) {
       {"game/bees/move_bee.cpp", "\"game/bees/../../hosts/sdl/speaker.h\"",
        " includes game/bees/../../hosts/sdl/speaker.h, which climbs with '..'"},
       {"hosts/sim/sim_host.cpp", "\"tools/png/indexed_png.h\"",
-       " includes tools/png/indexed_png.h, but hosts/sim may include only hosts/replay, pc, "
-       "status"},
+       " includes tools/png/indexed_png.h, but hosts/sim may include only hosts/poll, "
+       "hosts/replay, pc, status"},
       {"game/flow/start_game.cpp", "\"hosts/sdl/speaker.h\"",
        " includes hosts/sdl/speaker.h, but game/flow may include only "
        "game/bees, game/player, game/shared, pc, status"},
