@@ -1,6 +1,6 @@
 // The window tests' smoke set under a real Wayland compositor: weston nested in a private X
 // server, the program on SDL's Wayland driver. Its title exact, the title screen in exact
-// colours, a press on the title screen killing the bee that lands there, the crosshair
+// colours, a press after the title killing the bee that lands there, the crosshair
 // following the pointer from the first move after the game's warp (no pointer lock), and the
 // close button of its title bar ending it with status 0.
 #include <gtest/gtest.h>
@@ -78,9 +78,14 @@ TEST(WaylandWindow, TitleCrosshairKillAndCloseUnderWeston) {
       AwaitScreen(w, *view, [&](const IndexedImage& s) { return s.pixels == golden.pixels; });
   EXPECT_EQ(title.pixels, golden.pixels) << "the title screen, in exact colours";
 
-  // Where bee 3 lands; the press waits in the driver for the first turn.
-  w.Run(PointerTo(w, *view, 97, 73) + " click 1");
+  // The key ends the title; once the window shows the game begun, a press where bee 3 lands
+  // waits in the driver for the first turn while the wave flies out.
   w.Run("xdotool key space");
+  const IndexedImage begun = AwaitScreen(w, *view, [](const IndexedImage& s) {
+    return s.pixels.size() == 320 * 200 && !ScreenRow(s, 23).starts_with("Shoot Bees with Mouse");
+  });
+  ASSERT_FALSE(ScreenRow(begun, 23).starts_with("Shoot Bees with Mouse")) << "the title stayed";
+  w.Run(PointerTo(w, *view, 97, 73) + " click 1");
   const IndexedImage killed = AwaitScreen(w, *view, [](const IndexedImage& s) {
     return ScreenRow(s, 25).starts_with("Number of Bees killed  1");
   });
