@@ -92,6 +92,9 @@ add_dependencies(program_tests zaphive)
 add_dependencies(self_tests layer_check)
 # The install and package tests install the whole program: its tools and icons too.
 add_dependencies(desktop_tests zaphive pictures tntpic icons)
+if(ZAPHIVE_HARDEN)
+  target_compile_definitions(desktop_tests PRIVATE ZAP_HARDENED)
+endif()
 # The X probe, the window tests' and the measuring script's X client.
 zap_layer_program(tools/xprobe SOURCES tools/xprobe/x_probe.cpp)
 target_link_libraries(x_probe PRIVATE PkgConfig::X11)

@@ -156,6 +156,24 @@ TEST_F(Installed, TheIconsAreTheBeeEnlargedSharplyAtEverySize) {
   EXPECT_NE(bytes.find("tRNS"), std::string::npos);
 }
 
+#ifdef ZAP_HARDENED
+// Built with Debian's hardening: relocations read-only and bound at the start, the stack
+// protected, and the C library's checked string and memory calls in place of the plain ones.
+TEST(Hardened, TheProgramIsBoundNowProtectedAndFortified) {
+  for (const char* program : {ZAP_BINARY_DIR "/zaphive", ZAP_BINARY_DIR "/tntpic"}) {
+    SCOPED_TRACE(program);
+    std::string output;
+    ASSERT_EQ(Shell(std::string("readelf -d -W ") + program, &output), 0) << output;
+    EXPECT_NE(output.find("BIND_NOW"), std::string::npos) << output;
+    ASSERT_EQ(Shell(std::string("readelf -l -W ") + program, &output), 0) << output;
+    EXPECT_NE(output.find("GNU_RELRO"), std::string::npos) << output;
+    ASSERT_EQ(Shell(std::string("readelf -s -W --dyn-syms ") + program, &output), 0) << output;
+    EXPECT_NE(output.find("__stack_chk_fail"), std::string::npos);
+    EXPECT_NE(output.find("_chk@"), std::string::npos) << "no fortified call";
+  }
+}
+#endif
+
 // The Debian package CPack makes, once for the tests that read it.
 class Package : public testing::Test {
  protected:
