@@ -12,13 +12,16 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 
-# The hall of fame's server, built with the rest: HTTP, SQLite and PostgreSQL's client.
+# dpkg-dev: dpkg-buildflags gives the build Debian's hardening. The hall of fame's server is built
+# with the rest: HTTP, SQLite and PostgreSQL's client.
 build_packages=(cmake ninja-build g++ pkg-config libsdl2-dev libpng-dev libfreetype-dev fonts-pc
-  libwayland-dev libcpp-httplib-dev libsqlite3-dev libpq-dev)
-# weston and libdecor's plugin: the window tests' Wayland session and its title bar.
+  libwayland-dev dpkg-dev libcpp-httplib-dev libsqlite3-dev libpq-dev)
+# weston and libdecor's plugin: the window tests' Wayland session and its title bar; lintian and
+# mandoc check the package and its manuals; x11-utils' xprop reads the window's class; the hall's
+# tests start a PostgreSQL of their own.
 test_packages=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool x11-apps imagemagick
-  desktop-file-utils appstream groff man-db mandoc dpkg-dev clang-16 libfuzzer-16-dev weston
-  libdecor-0-plugin-1-cairo postgresql postgresql-common)
+  desktop-file-utils appstream groff man-db mandoc lintian x11-utils clang-16 libfuzzer-16-dev
+  weston libdecor-0-plugin-1-cairo postgresql postgresql-common)
 # The web page: Debian's emscripten builds it, Python serves it; the browser tests drive Chromium.
 web_packages=(emscripten python3)
 browser_test_packages=(chromium python3-websocket)
@@ -64,6 +67,29 @@ build_web() {
   NODE_PATH=/usr/share/nodejs cmake --build build-web
 }
 
+# The tests run with a home planted for them, a player's settings and record in it, which they
+# must leave as it was (CTest's TestHome fixture hashes it before and checks it after): a test
+# that read it would play full screen, one that wrote there would fail the check.
+plant_home() {
+  planted=$(mktemp -d "${TMPDIR:-/tmp}/zaphive-planted-home.XXXXXX")
+  trap 'rm -rf "$planted"' EXIT
+  touch "$planted/.zaphive-planted-home"
+  mkdir -p "$planted/.config/zaphive" "$planted/.local/share/zaphive"
+  printf 'fullscreen = yes\nvolume = 7\nscaling = smooth\n' >"$planted/.config/zaphive/zaphive.conf"
+  printf 'Planted record  \347\003' >"$planted/.local/share/zaphive/BEEHIGH.SCR"
+  export HOME=$planted
+  unset XDG_CONFIG_HOME XDG_DATA_HOME XDG_CACHE_HOME XDG_STATE_HOME XDG_RUNTIME_DIR
+}
+
+# Runs a part of the test command and notes how long it took, for the summary at the end.
+part_times=()
+timed() {  # timed NAME COMMAND...
+  local name=$1 start=$SECONDS
+  shift
+  "$@"
+  part_times+=("$name $((SECONDS - start)) s")
+}
+
 # 8000 when it is free, else any free port.
 web_port() {
   /usr/bin/python3 -c 'import socket, sys
@@ -81,7 +107,7 @@ jobs=$(nproc)
 case "${1:-play}" in
   play)
     install_missing "${build_packages[@]}"
-    build build -DZAPHIVE_TESTS=OFF -DZAPHIVE_WERROR=OFF
+    build build -DZAPHIVE_TESTS=OFF -DZAPHIVE_WERROR=OFF -DZAPHIVE_HARDEN=ON
     cd build && exec ./zaphive
     ;;
   web)
@@ -101,14 +127,16 @@ case "${1:-play}" in
   test)
     install_missing "${build_packages[@]}" "${test_packages[@]}" "${web_packages[@]}" \
       "${browser_test_packages[@]}"
+    plant_home
     # The plain build also builds the web page and runs the browser tests (label web).
-    build build -DZAPHIVE_TESTS=ON -DZAPHIVE_WERROR=ON
-    (cd build && ctest --output-on-failure -j "$jobs")
-    build build-sanitize -DZAPHIVE_TESTS=ON -DZAPHIVE_WERROR=ON -DZAPHIVE_SANITIZE=ON \
-      -DZAPHIVE_WEB_TESTS=OFF
-    (cd build-sanitize && ctest --output-on-failure -j "$jobs")
-    fuzz/run_fuzz.sh "${ZAP_FUZZ_SECONDS:-30}"
-    tsan_window_tests
+    timed "plain build:" build build -DZAPHIVE_TESTS=ON -DZAPHIVE_WERROR=ON -DZAPHIVE_HARDEN=ON
+    timed "plain tests:" ctest --test-dir build --output-on-failure -j "$jobs"
+    timed "sanitizer build:" build build-sanitize -DZAPHIVE_TESTS=ON -DZAPHIVE_WERROR=ON \
+      -DZAPHIVE_SANITIZE=ON -DZAPHIVE_WEB_TESTS=OFF
+    timed "sanitizer tests:" ctest --test-dir build-sanitize --output-on-failure -j "$jobs"
+    timed "fuzz:" fuzz/run_fuzz.sh "${ZAP_FUZZ_SECONDS:-30}"
+    timed "ThreadSanitizer window tests:" tsan_window_tests
+    printf '%s\n' "${part_times[@]}"
     ;;
   *)
     echo "usage: $0 [test|web|hall [OPTIONS]]" >&2

@@ -65,16 +65,16 @@ if(ZAPHIVE_TESTS)
     endif()
   endforeach()
   add_test(NAME HallManPage.LintClean COMMAND mandoc -Tlint ${CMAKE_SOURCE_DIR}/desktop/zaphive-hall.8)
-  set_tests_properties(HallManPage.LintClean PROPERTIES LABELS hall)
+  set_tests_properties(HallManPage.LintClean PROPERTIES LABELS hall ${ZAP_TEST_HOME})
   set(HALL_PG_DIR ${CMAKE_BINARY_DIR}/hall-pg)
   add_test(NAME HallPostgres.Start
            COMMAND ${CMAKE_SOURCE_DIR}/tests/hall/pg_cluster.sh start ${HALL_PG_DIR})
   add_test(NAME HallPostgres.Stop
            COMMAND ${CMAKE_SOURCE_DIR}/tests/hall/pg_cluster.sh stop ${HALL_PG_DIR})
-  set_tests_properties(HallPostgres.Start PROPERTIES FIXTURES_SETUP hall_pg LABELS hall)
-  set_tests_properties(HallPostgres.Stop PROPERTIES FIXTURES_CLEANUP hall_pg LABELS hall)
+  set_tests_properties(HallPostgres.Start PROPERTIES FIXTURES_SETUP hall_pg LABELS hall ${ZAP_TEST_HOME})
+  set_tests_properties(HallPostgres.Stop PROPERTIES FIXTURES_CLEANUP hall_pg LABELS hall ${ZAP_TEST_HOME})
   gtest_discover_tests(hall_pg_tests WORKING_DIRECTORY ${CMAKE_BINARY_DIR} DISCOVERY_TIMEOUT 60
-    PROPERTIES TIMEOUT 300 LABELS hall FIXTURES_REQUIRED hall_pg ${ZAP_TEST_SETTINGS})
+    PROPERTIES TIMEOUT 300 LABELS hall FIXTURES_REQUIRED "hall_pg;home")
 
   # The benchmark: the server beside its floor, the replay program run once a recording.
   add_executable(hall_bench bench/hall/hall_bench.cpp tests/hall/hall_games.cpp
@@ -92,7 +92,7 @@ if(ZAPHIVE_TESTS)
       add_test(NAME HallPage.${case}
         COMMAND /usr/bin/python3 ${CMAKE_SOURCE_DIR}/tests/hall/hall_page_test.py ${case}
                 --page ${ZAP_WEB_BUILD}/page --build ${CMAKE_BINARY_DIR})
-      set_tests_properties(HallPage.${case} PROPERTIES LABELS hall TIMEOUT 300)
+      set_tests_properties(HallPage.${case} PROPERTIES LABELS hall TIMEOUT 300 ${ZAP_TEST_HOME})
     endforeach()
   endif()
 endif()

@@ -57,5 +57,8 @@ foreach(case ${ZAP_WEB_TESTS})
             --page ${ZAP_WEB_BUILD}/page --build ${CMAKE_BINARY_DIR})
   set_tests_properties(Web.${case} PROPERTIES LABELS web TIMEOUT 300)
 endforeach()
+# The longest start first, beside the short ones.
+set_tests_properties(Web.DesktopRecordingReplaysInTheBrowser Web.KillAndRecordSurviveAReload
+  PROPERTIES COST 1000)
 # The sound's own thread is starved first on a loaded machine: the sound is taken alone.
 set_tests_properties(Web.ShotTonesReachWebAudio PROPERTIES RUN_SERIAL ON)

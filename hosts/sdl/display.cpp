@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -62,6 +63,12 @@ std::vector<SDL_Rect> ToSdlRects(const std::vector<PixelRect>& list) {
 }
 
 }  // namespace
+
+void NameWindowClass() {
+  // SDL 2.26 has no hint for either: its X11 and Wayland drivers read these variables.
+  setenv("SDL_VIDEO_X11_WMCLASS", ZAPHIVE_APP_ID, 0);
+  setenv("SDL_VIDEO_WAYLAND_WMCLASS", ZAPHIVE_APP_ID, 0);
+}
 
 // Runs before the renderer hears of a new size (it was registered first), so a window grown
 // past the bound is shrunk back before any buffer of that size is made.

@@ -27,6 +27,11 @@ struct WindowChoice {
   bool smooth = false;
 };
 
+// Names the window's class (X11's WM_CLASS) and its Wayland app id after the menu entry, so that
+// desktops tie the window to it; before the video starts, which is when SDL reads them. A name
+// the player's environment already gives is kept.
+void NameWindowClass();
+
 class Display {
  public:
   // Creates the window "ZAPHIVE", in full screen if asked; null with the reason in *error when

@@ -136,6 +136,7 @@ std::unique_ptr<Display> OpenWindow(const SdlRunOptions& options) {
   // On Wayland SDL 2.26 stands in for a warp of the hidden pointer with a pointer lock, after
   // which the crosshair no longer follows the pointer: the game's warp is left undone there.
   SDL_SetHint(SDL_HINT_VIDEO_WAYLAND_EMULATE_MOUSE_WARP, "0");
+  NameWindowClass();
   std::string error;
   std::unique_ptr<Display> display;
   const WindowChoice choice = {options.window_w, options.window_h, options.smooth};

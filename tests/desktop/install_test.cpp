@@ -39,7 +39,7 @@ InstalledTree* Installed::tree_ = nullptr;
 
 TEST_F(Installed, PutsTheCommandsTheProgramAndThePicturesInTheirPlaces) {
   const InstalledTree& t = *tree_;
-  for (const char* program : {"bin/zaphive", "bin/tntpic", "libexec/zaphive/zaphive"}) {
+  for (const char* program : {"games/zaphive", "games/tntpic", "libexec/zaphive/zaphive"}) {
     EXPECT_EQ(access((t / program).c_str(), X_OK), 0) << program;
   }
   for (const char* picture : kPictures) {
@@ -78,19 +78,51 @@ TEST_F(Installed, TheMetadataPassesAppstreamValidationWithAScreenshotAndARelease
   EXPECT_NE(text.find("org.example.zaphive.desktop</launchable>"), std::string::npos);
 }
 
+// Each manual compressed as Debian wants it: gzip -9 without a name or a time, so that the same
+// page gives the same bytes.
+TEST_F(Installed, TheManPagesAreGzippedWithoutANameOrATime) {
+  for (const char* page : {"share/man/man6/zaphive.6.gz", "share/man/man1/tntpic.1.gz"}) {
+    SCOPED_TRACE(page);
+    const std::string bytes = Contents(*tree_ / page);
+    ASSERT_GE(bytes.size(), 10u);
+    EXPECT_EQ(bytes.substr(0, 3), std::string("\x1f\x8b\x08", 3)) << "not gzip";
+    EXPECT_EQ(bytes[3] & 0x08, 0) << "a file name is stored";
+    EXPECT_EQ(bytes.substr(4, 4), std::string(4, '\0')) << "a time is stored";
+    EXPECT_EQ(bytes[8], '\x02') << "not compressed at the best level";
+  }
+}
+
 TEST_F(Installed, TheManPageRendersWithoutAWarning) {
-  const std::string page = *tree_ / "share/man/man6/zaphive.6";
+  const std::string page = *tree_ / "share/man/man6/zaphive.6.gz";
   std::string output;
-  EXPECT_EQ(Shell("groff -ww -z -man " + Quoted(page), &output), 0) << output;
+  EXPECT_EQ(Shell("zcat " + Quoted(page) + " | groff -ww -z -man", &output), 0) << output;
   EXPECT_EQ(output, "");
   EXPECT_EQ(Shell("MANWIDTH=80 man -l " + Quoted(page) + " 2>&1 >/dev/null", &output), 0);
   EXPECT_EQ(output, "");
   // Bold and underlined words come overstruck; the sed takes the overstriking out.
   ASSERT_EQ(Shell("MANWIDTH=80 man -P cat -l " + Quoted(page) + " | sed 's/.\\x08//g'", &output),
             0);
-  for (const char* part : {"NAME", "HOW TO PLAY", "KEYS", "OPTIONS", "FILES", "EXIT STATUS",
-                           "--fullscreen", "--nosound", "BEEHIGH.SCR", "XDG_DATA_HOME", "Pause",
-                           "Ctrl+minus", "GAMEPAD", "--volume", "zaphive.conf"}) {
+  for (const char* part :
+       {"NAME", "HOW TO PLAY", "KEYS", "OPTIONS", "FILES", "EXIT STATUS", "--fullscreen",
+        "--nosound", "BEEHIGH.SCR", "XDG_DATA_HOME", "Pause", "Ctrl+minus", "GAMEPAD", "--volume",
+        "zaphive.conf", "/usr/games/zaphive"}) {
+    EXPECT_NE(output.find(part), std::string::npos) << part;
+  }
+}
+
+// The converter's manual: clean for groff and for mandoc's stricter reading, and it names every
+// command and option the program's own help does.
+TEST_F(Installed, TheConvertersManPageIsCleanAndNamesItsCommands) {
+  const std::string page = *tree_ / "share/man/man1/tntpic.1.gz";
+  std::string output;
+  EXPECT_EQ(Shell("zcat " + Quoted(page) + " | groff -ww -z -man", &output), 0) << output;
+  EXPECT_EQ(output, "");
+  EXPECT_EQ(Shell("mandoc -Tlint -W warning " + Quoted(page), &output), 0) << output;
+  EXPECT_EQ(output, "");
+  ASSERT_EQ(Shell("MANWIDTH=80 man -P cat -l " + Quoted(page) + " | sed 's/.\\x08//g'", &output),
+            0);
+  for (const char* part : {"NAME", "SYNOPSIS", "EXIT STATUS", "tntpic encode", "tntpic decode",
+                           "tntpic info", "--name", "--size", "--nearest", "--help", "317x197"}) {
     EXPECT_NE(output.find(part), std::string::npos) << part;
   }
 }
@@ -124,30 +156,62 @@ TEST_F(Installed, TheIconsAreTheBeeEnlargedSharplyAtEverySize) {
   EXPECT_NE(bytes.find("tRNS"), std::string::npos);
 }
 
-TEST(Package, CpackMakesADebWithTheSameLayoutUnderUsrAndItsLibraryDepends) {
-  TempDir out;
-  std::string output;
-  ASSERT_EQ(Shell("cpack --config " + Quoted(ZAP_BINARY_DIR "/CPackConfig.cmake") + " -G DEB -B " +
-                      Quoted(out.Path()),
-                  &output),
-            0)
-      << output;
-  std::string deb;
-  for (const auto& entry : fs::directory_iterator(out.Path())) {
-    if (entry.path().extension() == ".deb") deb = entry.path();
+#ifdef ZAP_HARDENED
+// Built with Debian's hardening: relocations read-only and bound at the start, the stack
+// protected, and the C library's checked string and memory calls in place of the plain ones.
+TEST(Hardened, TheProgramIsBoundNowProtectedAndFortified) {
+  for (const char* program : {ZAP_BINARY_DIR "/zaphive", ZAP_BINARY_DIR "/tntpic"}) {
+    SCOPED_TRACE(program);
+    std::string output;
+    ASSERT_EQ(Shell(std::string("readelf -d -W ") + program, &output), 0) << output;
+    EXPECT_NE(output.find("BIND_NOW"), std::string::npos) << output;
+    ASSERT_EQ(Shell(std::string("readelf -l -W ") + program, &output), 0) << output;
+    EXPECT_NE(output.find("GNU_RELRO"), std::string::npos) << output;
+    ASSERT_EQ(Shell(std::string("readelf -s -W --dyn-syms ") + program, &output), 0) << output;
+    EXPECT_NE(output.find("__stack_chk_fail"), std::string::npos);
+    EXPECT_NE(output.find("_chk@"), std::string::npos) << "no fortified call";
   }
-  ASSERT_FALSE(deb.empty()) << output;
-  const std::string name = fs::path(deb).filename();
+}
+#endif
+
+// The Debian package CPack makes, once for the tests that read it.
+class Package : public testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    out_ = new TempDir();
+    Shell("cpack --config " + Quoted(ZAP_BINARY_DIR "/CPackConfig.cmake") + " -G DEB -B " +
+              Quoted(out_->Path()),
+          &log_);
+    for (const auto& entry : fs::directory_iterator(out_->Path())) {
+      if (entry.path().extension() == ".deb") deb_ = entry.path();
+    }
+  }
+  static void TearDownTestSuite() {
+    delete out_;
+    out_ = nullptr;
+  }
+  void SetUp() override { ASSERT_FALSE(deb_.empty()) << log_; }
+  static TempDir* out_;
+  static std::string deb_, log_;
+};
+TempDir* Package::out_ = nullptr;
+std::string Package::deb_, Package::log_;
+
+TEST_F(Package, CpackMakesADebWithTheSameLayoutUnderUsrAndItsLibraryDepends) {
+  const std::string name = fs::path(deb_).filename();
   EXPECT_TRUE(name.starts_with("zaphive_")) << name;
-  ASSERT_EQ(Shell("dpkg-deb -c " + Quoted(deb), &output), 0) << output;
+  std::string output;
+  ASSERT_EQ(Shell("dpkg-deb -c " + Quoted(deb_), &output), 0) << output;
   for (const char* path :
-       {"./usr/bin/zaphive", "./usr/bin/tntpic", "./usr/libexec/zaphive/zaphive",
+       {"./usr/games/zaphive", "./usr/games/tntpic", "./usr/libexec/zaphive/zaphive",
         "./usr/share/zaphive/GUY3.TNT", "./usr/share/applications/org.example.zaphive.desktop",
         "./usr/share/metainfo/org.example.zaphive.metainfo.xml",
-        "./usr/share/icons/hicolor/256x256/apps/zaphive.png", "./usr/share/man/man6/zaphive.6"}) {
+        "./usr/share/icons/hicolor/256x256/apps/zaphive.png", "./usr/share/man/man6/zaphive.6.gz",
+        "./usr/share/man/man1/tntpic.1.gz", "./usr/share/doc/zaphive/copyright",
+        "./usr/share/doc/zaphive/changelog.gz"}) {
     EXPECT_NE(output.find(std::string(path) + "\n"), std::string::npos) << path;
   }
-  ASSERT_EQ(Shell("dpkg-deb -f " + Quoted(deb) + " Package Version Architecture Depends", &output),
+  ASSERT_EQ(Shell("dpkg-deb -f " + Quoted(deb_) + " Package Version Architecture Depends", &output),
             0);
   EXPECT_NE(output.find("Package: zaphive\n"), std::string::npos) << output;
   for (const char* library : {"libsdl2-2.0-0", "libpng16-16", "libc6", "libstdc++6"}) {
@@ -158,6 +222,32 @@ TEST(Package, CpackMakesADebWithTheSameLayoutUnderUsrAndItsLibraryDepends) {
   arch.erase(arch.find_last_not_of('\n') + 1);
   EXPECT_NE(output.find("Architecture: " + arch), std::string::npos) << output;
   EXPECT_TRUE(name.ends_with("_" + arch + ".deb")) << name;
+}
+
+// Debian's own package checker, at its strictest, finds no error and no warning; what it only
+// mentions (I:, P:, N:) may stay.
+TEST_F(Package, LintianPedanticFindsNoErrorOrWarning) {
+  std::string output;
+  // 0 also says lintian is there and read the package.
+  EXPECT_EQ(Shell("lintian --pedantic --no-cfg " + Quoted(deb_), &output), 0) << output;
+  std::istringstream lines(output);
+  for (std::string line; std::getline(lines, line);) {
+    EXPECT_FALSE(line.starts_with("E: ") || line.starts_with("W: ")) << line;
+  }
+}
+
+// The summary, then the long description: the three sentences as written, in lines a terminal
+// shows whole.
+TEST_F(Package, TheDescriptionIsOneParagraphInShortLines) {
+  std::string output;
+  ASSERT_EQ(Shell("dpkg-deb -f " + Quoted(deb_) + " Description", &output), 0) << output;
+  EXPECT_TRUE(
+      output.starts_with("mouse-aimed bee shooting game from the days of DOS\n A man stands"))
+      << output;
+  EXPECT_EQ(output.find(';'), std::string::npos) << output;
+  std::istringstream lines(output);
+  for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 80u) << line;
+  EXPECT_NE(output.find(" to the tick and the pixel.\n"), std::string::npos) << output;
 }
 
 }  // namespace

@@ -83,7 +83,7 @@ TEST(InstalledReplay, PlaysInAScratchCopyAndLeavesThePlayersRecordAlone) {
   const std::vector<std::string> scratch_before = ScratchFolders();
   Program installed(
       nullptr,
-      {tree / "bin/zaphive", "--replay", "midnight.zaprec", "--headless", "--final-screen",
+      {tree / "games/zaphive", "--replay", "midnight.zaprec", "--headless", "--final-screen",
        "last.png"},
       account.Path(),
       {"DISPLAY=", "HOME=" + account.In("home"), "XDG_DATA_HOME=" + account.In("data")});

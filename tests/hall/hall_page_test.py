@@ -18,7 +18,7 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'web'))
 import devtools  # noqa: E402
-from game_page import FIRST_KILL, KILL_ROW, THE_MAN, GamePage, Helpers  # noqa: E402
+from game_page import FIRST_KILL, KILL_ROW, THE_MAN, GamePage, Helpers, take_own_home  # noqa: E402
 
 
 def expect(condition, message):
@@ -148,6 +148,7 @@ class Case:
         self.page = page
         self.helpers = Helpers(build)
         self.work = tempfile.mkdtemp(prefix='zap-hall-case-')
+        take_own_home(self.work)
         self.hall = Hall(build, page, self.work)
 
     def close(self):

@@ -20,6 +20,20 @@ THE_MAN = (165, 160)
 KILL_ROW = 'Number of Bees killed  1'
 
 
+# Where a case's programs keep their own things: a home of the case's own, never the home of
+# whoever runs the tests (Chromium, its sound server, dconf and the desktop program write there).
+HOME_FOLDERS = {'HOME': 'home', 'XDG_CONFIG_HOME': 'config', 'XDG_DATA_HOME': 'data',
+                'XDG_CACHE_HOME': 'cache', 'XDG_STATE_HOME': 'state', 'XDG_RUNTIME_DIR': 'runtime'}
+
+
+def take_own_home(work):
+    """Points this process and what it starts at a home of its own in the folder work."""
+    for variable, folder in HOME_FOLDERS.items():
+        path = os.path.join(work, folder)
+        os.mkdir(path, 0o700)
+        os.environ[variable] = path
+
+
 class Screen:
     def __init__(self, width, height, pixels):
         self.width, self.height, self.pixels = width, height, bytes(pixels)

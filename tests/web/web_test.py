@@ -37,6 +37,7 @@ class Case:
         self.page_dir = page
         self.helpers = Helpers(build)
         self.work = tempfile.mkdtemp(prefix='zap-web-case-')
+        take_own_home(self.work)
 
     def page_copy(self, without=(), extra=()):
         """A folder with the page's files but those named, and the (name, bytes) given."""
@@ -71,12 +72,22 @@ def record_bytes(name, kills):
     return name.ljust(16)[:16].encode('latin-1') + bytes([kills & 0xFF, kills >> 8])
 
 
-def start_and_kill(game, touch=False):
-    """On the title: a press where the first wave's last bee lands and a key; the kill follows
-    at the game's first turn."""
-    game.await_text('Shoot Bees with Mouse')
-    (game.touch_pixel if touch else game.click_pixel)(*FIRST_KILL)
+TITLE_LINE = 'Shoot Bees with Mouse'
+
+
+def end_the_title(game):
+    """A key once the title shows; back once the canvas shows the game begun, the wave flying
+    out, when a press waits in the driver for the first turn."""
+    game.await_text(TITLE_LINE)
     game.tab.key(' ', 'Space', ' ', 32)
+    game.await_rows(lambda rows: not any(TITLE_LINE in r for r in rows), 'the title to end')
+
+
+def start_and_kill(game, touch=False):
+    """The title ended, then a press where the first wave's last bee lands; the kill follows at
+    the game's first turn."""
+    end_the_title(game)
+    (game.touch_pixel if touch else game.click_pixel)(*FIRST_KILL)
     rows = game.await_rows(lambda r: r[24].startswith(KILL_ROW), 'the kill count')
     return rows
 
@@ -183,9 +194,8 @@ def kill_and_record_survive_a_reload(case):
             game.tab.reload()
             game.tab.wait_for("document.readyState === 'complete'", 'the reload')
             expect(game.stored_record() == record_bytes(name, 1), 'after the reload')
-            game.await_text('Shoot Bees with Mouse')
+            end_the_title(game)
             game.click_pixel(*THE_MAN)
-            game.tab.key(' ', 'Space', ' ', 32)
             game.await_text('You killed  0  Bees')
             rows = game.await_text('Want to try again, push {Y}')
             expect(rows[12] == name.ljust(16) + ' KILLED 1 BEES',
@@ -265,9 +275,8 @@ def shot_tones_reach_webaudio(case):
         game.open(base)
         game.tab.wait_for('!!window.zapAnalyser', 'the page to make its sound')
         game.tab.evaluate('window.zapSound = ' + AWAIT_SOUND)
-        game.await_text('Shoot Bees with Mouse')
+        end_the_title(game)
         game.click_pixel(*FIRST_KILL)
-        game.tab.key(' ', 'Space', ' ', 32)
         # The canvas is read only once the sound is over: reading it takes the page's thread,
         # which also feeds the sound.
         rate, samples = game.tab.evaluate('window.zapSound', promise=True)
@@ -393,11 +402,12 @@ class Desktop:
             return None
         return Screen.read_pgm(out)
 
-    def await_text(self, text):
+    def await_text(self, text, present=True):
         def found():
             screen = self.screen()
-            return screen is not None and any(text in r for r in self.helpers.rows(screen))
-        devtools.wait_until(found, repr(text) + ' in the window', interval=0.05)
+            return screen is not None and any(text in r for r in self.helpers.rows(screen)) == present
+        devtools.wait_until(found, repr(text) + (' in' if present else ' gone from') + ' the window',
+                            interval=0.05)
 
     def click_pixel(self, px, py):
         # The default window is 960x720: three window pixels a screen pixel across, 3.6 down.
@@ -420,8 +430,10 @@ def desktop_recording_replays_in_the_browser(case):
     try:
         desktop.x('timeout', '60', os.path.join(case.helpers.build, 'x_probe'), 'firstframe',
                   'ZAPHIVE', '50')
-        desktop.click_pixel(*FIRST_KILL)
+        desktop.await_text(TITLE_LINE)
         desktop.x('xdotool', 'key', 'space')
+        desktop.await_text(TITLE_LINE, present=False)
+        desktop.click_pixel(*FIRST_KILL)
         desktop.await_text(KILL_ROW)
         desktop.click_pixel(*THE_MAN)
         desktop.await_text('Enter your name as HIGHEST')

@@ -39,14 +39,15 @@ struct Account {
   std::vector<std::string> Env() const { return {"HOME=" + Home(), "XDG_DATA_HOME=" + Data()}; }
 };
 
-// One game as a player makes it in the default window: a press on the title screen waits in the
-// mouse driver and kills the bee that lands under it at the first turn; once the kill count shows,
-// a shot at the man ends the game; the name is typed, and the replay question answered "n".
+// One game as a player makes it in the default window: a key ends the title, and a press where
+// the wave's last bee lands waits in the mouse driver and kills it at the first turn; once the
+// kill count shows, a shot at the man ends the game; the name is typed, and the replay question
+// answered "n".
 int PlayAKillAndAShotAtTheMan(const XServer& x, Program& zaphive, const std::string& window,
                               const std::string& name) {
   const auto at = [&](int px, int py) { return MoveToPixel(window, px, py); };
-  x.Run("xdotool " + at(97, 73) + " click 1");  // where bee 3 lands: x 90..104, y 66..80
-  x.Run("xdotool key space");
+  const TempDir shots;
+  EXPECT_EQ(EndTheTitleAndPressWhereBee3Lands(x, window, shots.In("window.png")), "");
   // The kill count's first letter, an "N" in green on the bottom row, row 194 of the screen.
   std::vector<std::pair<int, int>> letter;
   const std::vector<std::string> counted = {"00AA00", "00AA00", "00AA00", "00AA00",
@@ -68,7 +69,7 @@ TEST(InstalledCommand, PlaysInThePlayersFolderAndKeepsTheRecordThere) {
   XServer x;
   ASSERT_TRUE(x.Ok());
   {
-    Program zaphive(&x, {tree / "bin/zaphive"}, account.Elsewhere(), account.Env());
+    Program zaphive(&x, {tree / "games/zaphive"}, account.Elsewhere(), account.Env());
     const std::string window = AwaitFirstPicture(x);
     ASSERT_FALSE(window.empty()) << zaphive.Errors();
     EXPECT_EQ(TitleMismatches(x, window, account.dir.Path() + "/title.png"), 0)
@@ -88,7 +89,7 @@ TEST(InstalledCommand, PlaysInThePlayersFolderAndKeepsTheRecordThere) {
   // A second start reads the record: the same game's one kill no longer beats it, so the name
   // typed is not asked for and the record stays.
   {
-    Program zaphive(&x, {tree / "bin/zaphive"}, account.Elsewhere(), account.Env());
+    Program zaphive(&x, {tree / "games/zaphive"}, account.Elsewhere(), account.Env());
     const std::string window = AwaitFirstPicture(x);
     ASSERT_FALSE(window.empty()) << zaphive.Errors();
     EXPECT_EQ(PlayAKillAndAShotAtTheMan(x, zaphive, window, "Other"), 0) << zaphive.Errors();
@@ -104,7 +105,7 @@ TEST(InstalledCommand, AFatalReportWaitsInTheWindowUntilAKeyThoughStdinIsNotATer
   XServer x;
   ASSERT_TRUE(x.Ok());
   // Standard input is /dev/null, as from a desktop launcher.
-  Program zaphive(&x, {tree / "bin/zaphive"}, account.Elsewhere(), account.Env());
+  Program zaphive(&x, {tree / "games/zaphive"}, account.Elsewhere(), account.Env());
   const std::string window = AwaitFirstPicture(x);
   ASSERT_FALSE(window.empty()) << "the report never showed: " << zaphive.Errors();
   // Run directly, the program would be gone by now (Zaphive.AFatalErrorEndsWithItsCode).
@@ -180,6 +181,28 @@ TEST(DesktopWindow, StartsInFullScreenWhenAskedAndF11LeavesItForTheDefaultWindow
   EXPECT_EQ(AwaitGeometry(game.x, game.window, {160, 152, 960, 720}),
             (Geometry{160, 152, 960, 720}));
   EXPECT_EQ(TitleMismatches(game.x, game.window, game.shot), 0);
+  game.Close();
+  EXPECT_EQ(game.program().WaitExit(kPatient), 0) << game.program().Errors();
+}
+
+// The menu entry's StartupWMClass, read from the entry the build installs.
+std::string StartupWmClass() {
+  std::ifstream entry(ZAP_BINARY_DIR "/desktop/org.example.zaphive.desktop");
+  for (std::string line; std::getline(entry, line);) {
+    if (line.starts_with("StartupWMClass=")) return line.substr(line.find('=') + 1);
+  }
+  return "";
+}
+
+// Desktops tie a window to its menu entry by the window's class: both halves of WM_CLASS are the
+// entry's StartupWMClass, which is the entry's own id.
+TEST(DesktopWindow, TheWindowsClassIsTheMenuEntrysStartupWmClass) {
+  const std::string wm_class = StartupWmClass();
+  EXPECT_EQ(wm_class, "org.example.zaphive");
+  GameInWindow game;
+  ASSERT_TRUE(game.Start());
+  const std::string said = game.x.Run("xprop -id " + game.window + " WM_CLASS");
+  EXPECT_EQ(said, "WM_CLASS(STRING) = \"" + wm_class + "\", \"" + wm_class + "\"\n");
   game.Close();
   EXPECT_EQ(game.program().WaitExit(kPatient), 0) << game.program().Errors();
 }

@@ -43,9 +43,7 @@ TEST_P(EveryEnd, EndsThePlayersWay) {
   ASSERT_TRUE(game.AwaitText("* ZAPHIVE *"));
   if (c.stage >= Stage::kWave) {
     // A press where the last bee of the wave lands: the kill at the first turn.
-    game.Xdotool(MoveToPixel(game.window, 97, 73) + " click 1");
-    game.Xdotool("key space");
-    ASSERT_TRUE(game.AwaitText("* ZAPHIVE *", /*present=*/false));
+    ASSERT_EQ(EndTheTitleAndPressWhereBee3Lands(game.x, game.window, game.shot), "");
   }
   if (c.stage >= Stage::kPlay) {
     ASSERT_TRUE(game.AwaitText("Number of Bees killed  1"));

@@ -49,9 +49,9 @@ TEST(FirstStarts, TwoAtTheSameMomentBothPlay) {
     const TempDir account;
     const std::vector<std::string> env = {"HOME=" + account.In("home"),
                                           "XDG_DATA_HOME=" + account.In("data")};
-    auto first = std::make_unique<Program>(&x, std::vector<std::string>{tree / "bin/zaphive"},
+    auto first = std::make_unique<Program>(&x, std::vector<std::string>{tree / "games/zaphive"},
                                            account.Path(), env);
-    auto second = std::make_unique<Program>(&x, std::vector<std::string>{tree / "bin/zaphive"},
+    auto second = std::make_unique<Program>(&x, std::vector<std::string>{tree / "games/zaphive"},
                                             account.Path(), env);
     const std::vector<std::string> windows = AwaitWindows(x, 2, {first.get(), second.get()});
     EXPECT_EQ(windows.size(), 2u) << first->Errors() << second->Errors();

@@ -41,8 +41,10 @@ testing::AssertionResult GameInWindow::AwaitWindow() {
 }
 
 testing::AssertionResult GameInWindow::KillTheWavesLastBee() const {
-  Xdotool(MoveToPixel(window, 97, 73) + " click 1");
-  Xdotool("key space");
+  if (const std::string missing = EndTheTitleAndPressWhereBee3Lands(x, window, shot);
+      !missing.empty()) {
+    return testing::AssertionFailure() << missing;
+  }
   const std::string kills = AwaitRow(25, "Number of Bees killed  1");
   if (!kills.starts_with("Number of Bees killed  1")) {
     return testing::AssertionFailure() << "row 25 shows \"" << kills << "\"";

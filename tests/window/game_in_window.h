@@ -46,10 +46,9 @@ class GameInWindow {
   // After Launch: waits until the program's window shows a picture, as Start does.
   testing::AssertionResult AwaitWindow();
 
-  // The first kill as a player makes it: a press on the title screen where the wave's last bee
-  // lands (x 90..104, y 66..80), which waits in the mouse driver and fires at the first turn,
-  // and a key that cuts the title; succeeds once row 25 counts the kill (the wave's release
-  // takes 69 clock steps, 3.8 s).
+  // The first kill as a player makes it: a key that cuts the title and, once the game has
+  // begun, a press where the wave's last bee lands (EndTheTitleAndPressWhereBee3Lands); succeeds
+  // once row 25 counts the kill.
   testing::AssertionResult KillTheWavesLastBee() const;
 
   // The program answered until it ends, as game_window.h's PressUntilEnd and AnswerUntilEnd.

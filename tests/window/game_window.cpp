@@ -186,6 +186,16 @@ std::string MoveToPixel(const std::string& window, int px, int py) {
   return "mousemove --window " + window + " " + std::to_string(wx) + " " + std::to_string(wy);
 }
 
+std::string EndTheTitleAndPressWhereBee3Lands(const XServer& x, const std::string& window,
+                                              const std::string& shot) {
+  const std::string title = "Shoot Bees with Mouse";
+  if (!AwaitText(x, window, shot, title)) return "the title never showed";
+  x.Run("xdotool key space");
+  if (!AwaitText(x, window, shot, title, /*present=*/false)) return "the title never ended";
+  x.Run("xdotool " + MoveToPixel(window, 97, 73) + " click 1");
+  return "";
+}
+
 int PressUntilEnd(const XServer& x, Program& program, const std::string& key, int* presses) {
   return AnswerUntilEnd(program, [&] {
     x.Run("xdotool key " + key);

@@ -107,6 +107,13 @@ struct SettingsFolder {
 // 960x720 window.
 std::string MoveToPixel(const std::string& window, int px, int py);
 
+// Ends the title with a key once it shows, and once the window shows the game begun (the start
+// has put the driver's pointer in its place by then) presses where the wave's last bee lands
+// (x 90..104, y 66..80): the press waits in the driver while the wave flies out (69 clock steps,
+// 3.8 s) and kills that bee at the first turn. "" or what did not come: the title, its end.
+std::string EndTheTitleAndPressWhereBee3Lands(const XServer& x, const std::string& window,
+                                              const std::string& shot);
+
 // Presses `key` every two seconds until the program ends, for an answer that may come before
 // the game listens for it; the exit status, or -1 when it has not ended within kPatient. Adds
 // the presses to *presses when given.

@@ -26,6 +26,8 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 constexpr Seconds kPaused{60};
+// How often the paused screen is read in that minute.
+constexpr int kPausedSamples = 12;
 
 enum class Phase { kTitle, kPlay, kNameEntry };
 enum class Way { kKey, kFocus };
@@ -58,7 +60,7 @@ bool Dimmed(uint32_t colour) {
 // Drives the game from its title to the phase; false when it did not get there.
 bool DriveTo(Phase phase, const GameInWindow& game) {
   if (phase == Phase::kTitle) return true;
-  // A press where bee 3 lands waits for the first turn; the title is cut short.
+  // The title is cut short; a press where bee 3 lands waits for the first turn.
   if (!game.KillTheWavesLastBee()) return false;
   if (phase == Phase::kPlay) return true;
   game.Xdotool(MoveToPixel(game.window, 165, 160) + " click 1");  // the man
@@ -68,7 +70,9 @@ bool DriveTo(Phase phase, const GameInWindow& game) {
 // From the phase to the replay question, and "n" until the program ends; its status, or -1
 // when the question never showed or its screen could not be read.
 int Finish(Phase phase, GameInWindow& game, IndexedImage* last_screen) {
+  // The shot at the man goes once the title has gone.
   if (phase == Phase::kTitle) game.Xdotool("key space");
+  if (phase == Phase::kTitle && !game.AwaitText("Shoot Bees with Mouse", false)) return -1;
   if (phase != Phase::kNameEntry) game.Xdotool(MoveToPixel(game.window, 165, 160) + " click 1");
   // A game with a kill beats the empty record and asks for a name; one without does not.
   if (phase != Phase::kTitle) game.Xdotool("type --delay 50 Paused");
@@ -186,12 +190,16 @@ TEST_P(PauseWindow, AMinutePausedChangesNothingAndTheGameGoesOnWhereItStopped) {
   ASSERT_TRUE(game.Screen(&paused));
   const size_t recorded = fs::file_size(recording);
   const std::vector<uint8_t> record = ReadFileBytes(game.folder.In("BEEHIGH.SCR"));
-  // A minute in which nothing moves: no title running out, no bee, no sting.
-  const auto resume_at = Clock::now() + kPaused;
-  while (Clock::now() < resume_at) {
+  // A minute in which nothing moves: no title running out, no bee, no sting. The screen is read
+  // every few seconds, the last time at the minute's end, and leaves the machine to the other
+  // tests in between.
+  const auto paused_at = Clock::now();
+  for (int sample = 1; sample <= kPausedSamples; ++sample) {
+    std::this_thread::sleep_until(paused_at + kPaused * sample / kPausedSamples);
     IndexedImage now;
     ASSERT_TRUE(game.Screen(&now));
-    ASSERT_EQ(now.pixels, paused.pixels) << "the screen changed while paused";
+    ASSERT_EQ(now.pixels, paused.pixels) << "the screen changed while paused, in second "
+                                         << (sample * kPaused.count() / kPausedSamples);
   }
   EXPECT_EQ(fs::file_size(recording), recorded) << "the pause cost the recording bytes";
   EXPECT_EQ(ReadFileBytes(game.folder.In("BEEHIGH.SCR")), record);

@@ -1,8 +1,8 @@
 // The window tests' smoke set under a real Wayland compositor: weston nested in a private X
 // server, the program on SDL's Wayland driver. Its title exact, the title screen in exact
-// colours, a press on the title screen killing the bee that lands there, the crosshair
-// following the pointer from the first move after the game's warp (no pointer lock), and the
-// close button of its title bar ending it with status 0.
+// colours, a press after the title killing the bee that lands there, the crosshair following
+// the pointer from the first move after the game's warp (no pointer lock; in a next game when a
+// bee stung the man first), and the close button of its title bar ending it with status 0.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -37,6 +37,47 @@ IndexedImage AwaitScreen(const WestonSession& w, const WestonSession::View& view
     if (done(screen)) break;
   } while (Clock::now() < deadline);
   return screen;
+}
+
+// The screen's rows that hold text, one a line, for a failure to show where the game was.
+std::string ScreenText(const IndexedImage& screen) {
+  std::string text;
+  for (int row = 1; row <= 25; ++row) {
+    if (const std::string r = ScreenRow(screen, row); !r.empty()) text += "\n" + r;
+  }
+  return text;
+}
+
+bool Shows(const IndexedImage& screen, const std::string& text) {
+  return ScreenText(screen).find(text) != std::string::npos;
+}
+
+// The game has ended: the sting, the score, the name entry or the question after them.
+bool GameOver(const IndexedImage& screen) {
+  return Shows(screen, "You're DEAD") || Shows(screen, "You killed") ||
+         Shows(screen, "Want to try again");
+}
+
+// From a game's end to the next game: a name when the record asks for one, then "y" until the
+// question has gone (keys before it are thrown away); false when the question never came.
+bool PlayAgain(const WestonSession& w, const WestonSession::View& view) {
+  const auto asked = [](const IndexedImage& s) {
+    return Shows(s, "Want to try again") || Shows(s, "Enter your name");
+  };
+  IndexedImage s = AwaitScreen(w, view, asked);
+  if (Shows(s, "Enter your name")) {
+    w.Run("xdotool type W");
+    w.Run("xdotool key Return");
+    s = AwaitScreen(w, view, [](const IndexedImage& t) { return Shows(t, "Want to try again"); });
+  }
+  if (!Shows(s, "Want to try again")) return false;
+  const auto deadline = Clock::now() + kPatient;
+  while (Shows(s, "Want to try again") && Clock::now() < deadline) {
+    w.Run("xdotool key y");
+    IndexedImage output;
+    if (w.Screenshot(&output)) s = ScreenInView(output, view);
+  }
+  return !Shows(s, "Want to try again");
 }
 
 // The crosshair (AIM, drawn with Xor on the black sky) within a pixel or two of where the game
@@ -78,9 +119,14 @@ TEST(WaylandWindow, TitleCrosshairKillAndCloseUnderWeston) {
       AwaitScreen(w, *view, [&](const IndexedImage& s) { return s.pixels == golden.pixels; });
   EXPECT_EQ(title.pixels, golden.pixels) << "the title screen, in exact colours";
 
-  // Where bee 3 lands; the press waits in the driver for the first turn.
-  w.Run(PointerTo(w, *view, 97, 73) + " click 1");
+  // The key ends the title; once the window shows the game begun, a press where bee 3 lands
+  // waits in the driver for the first turn while the wave flies out.
   w.Run("xdotool key space");
+  const IndexedImage begun = AwaitScreen(w, *view, [](const IndexedImage& s) {
+    return s.pixels.size() == 320 * 200 && !ScreenRow(s, 23).starts_with("Shoot Bees with Mouse");
+  });
+  ASSERT_FALSE(ScreenRow(begun, 23).starts_with("Shoot Bees with Mouse")) << "the title stayed";
+  w.Run(PointerTo(w, *view, 97, 73) + " click 1");
   const IndexedImage killed = AwaitScreen(w, *view, [](const IndexedImage& s) {
     return ScreenRow(s, 25).starts_with("Number of Bees killed  1");
   });
@@ -88,14 +134,23 @@ TEST(WaylandWindow, TitleCrosshairKillAndCloseUnderWeston) {
       << ScreenRow(killed, 25);
 
   // The game warped its pointer to the centre at the start; the first move after it, and the
-  // next, take the crosshair along.
+  // next, take the crosshair along. A bee that stings the man before the window has shown it
+  // (a slow machine) ends that game: the next game, started with "y", is asked again.
   IndexedImage aim;
   ASSERT_EQ(ReadIndexedPng(ZAP_SOURCE_DIR "/assets/AIM.png", &aim, /*nearest=*/true), "");
+  int games = 1;
   for (const auto& [px, py] : {std::pair{90, 45}, std::pair{210, 110}}) {
-    w.Run(PointerTo(w, *view, px, py));
-    const IndexedImage seen =
-        AwaitScreen(w, *view, [&](const IndexedImage& s) { return CrosshairAt(s, aim, px, py); });
-    EXPECT_TRUE(CrosshairAt(seen, aim, px, py)) << "no crosshair at " << px << "," << py;
+    for (;;) {
+      w.Run(PointerTo(w, *view, px, py));
+      const IndexedImage seen = AwaitScreen(w, *view, [&](const IndexedImage& s) {
+        return CrosshairAt(s, aim, px, py) || GameOver(s);
+      });
+      if (CrosshairAt(seen, aim, px, py)) break;
+      ASSERT_TRUE(GameOver(seen)) << "no crosshair at " << px << "," << py
+                                  << "; the screen's text:" << ScreenText(seen);
+      ASSERT_LT(games++, 5) << "a bee stung the man before the crosshair showed, 5 games running";
+      ASSERT_TRUE(PlayAgain(w, *view)) << "no new game: " << ScreenText(seen);
+    }
   }
 
   // The close button is the last of the title bar's, at its right end.
