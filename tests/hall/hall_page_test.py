@@ -18,7 +18,8 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'web'))
 import devtools  # noqa: E402
-from game_page import FIRST_KILL, KILL_ROW, THE_MAN, GamePage, Helpers, take_own_home  # noqa: E402
+from game_page import (FIRST_KILL, KILL_ROW, THE_MAN, GamePage, Helpers,  # noqa: E402
+                       take_own_home)
 
 
 def expect(condition, message):

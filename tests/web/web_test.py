@@ -23,7 +23,8 @@ import urllib.request
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import devtools  # noqa: E402
-from game_page import FIRST_KILL, KILL_ROW, THE_MAN, GamePage, Helpers, Screen  # noqa: E402
+from game_page import (FIRST_KILL, KILL_ROW, THE_MAN, GamePage, Helpers, Screen,  # noqa: E402
+                       take_own_home)
 from recording_reader import read_recording  # noqa: E402
 
 # What the speaker plays for a kill: the three tones and the click, by their divisors of the
