@@ -7,19 +7,17 @@ same last screen as the desktop's headless replay.
     hall_page_test.py CASE --page BUILD/web/page --build BUILD
 """
 
-import argparse
 import os
 import re
 import shutil
 import subprocess
 import sys
 import tempfile
-import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'web'))
 import devtools  # noqa: E402
 from game_page import (FIRST_KILL, KILL_ROW, THE_MAN, GamePage, Helpers,  # noqa: E402
-                       take_own_home)
+                       take_own_home, run_case_from_command_line)
 
 
 def expect(condition, message):
@@ -158,24 +156,5 @@ class Case:
         shutil.rmtree(self.helpers.scratch, ignore_errors=True)
 
 
-def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument('case', choices=sorted(CASES))
-    parser.add_argument('--page', required=True)
-    parser.add_argument('--build', required=True)
-    args = parser.parse_args()
-    case = Case(args.page, args.build)
-    started = time.monotonic()
-    try:
-        CASES[args.case](case)
-    except AssertionError as failure:
-        print('FAILED %s: %s' % (args.case, failure))
-        return 1
-    finally:
-        case.close()
-    print('passed %s in %.1f s' % (args.case, time.monotonic() - started))
-    return 0
-
-
 if __name__ == '__main__':
-    sys.exit(main())
+    sys.exit(run_case_from_command_line(CASES, Case))

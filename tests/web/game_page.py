@@ -2,9 +2,11 @@
 rows, the screen's pixels as client coordinates, and the native helpers beside it.
 """
 
+import argparse
 import os
 import subprocess
 import tempfile
+import time
 
 import devtools
 
@@ -205,3 +207,27 @@ class GamePage:
         })()''', promise=True)
         return value[0], bytes(value[1])
 
+
+def run_case_from_command_line(cases, make_case):
+    """Runs the case the command line names, as `PROGRAM CASE --page PAGE --build BUILD`, with
+    the case object make_case(page, build) gives; returns the program's exit status."""
+    parser = argparse.ArgumentParser()
+    parser.add_argument('case', choices=sorted(cases))
+    parser.add_argument('--page', required=True)
+    parser.add_argument('--build', required=True)
+    args = parser.parse_args()
+    for needed in ('index.html', 'zaphive.js', 'zaphive.wasm'):
+        if not os.path.exists(os.path.join(args.page, needed)):
+            print('the page is not built: %s is missing' % os.path.join(args.page, needed))
+            return 1
+    case = make_case(args.page, args.build)
+    started = time.monotonic()
+    try:
+        cases[args.case](case)
+    except AssertionError as failure:
+        print('FAILED %s: %s' % (args.case, failure))
+        return 1
+    finally:
+        case.close()
+    print('passed %s in %.1f s' % (args.case, time.monotonic() - started))
+    return 0

@@ -9,7 +9,6 @@ Each case serves its own copy of the page on 127.0.0.1 and starts its own browse
 is for a condition, with a deadline.
 """
 
-import argparse
 import base64
 import json
 import os
@@ -24,7 +23,7 @@ import urllib.request
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import devtools  # noqa: E402
 from game_page import (FIRST_KILL, KILL_ROW, THE_MAN, GamePage, Helpers, Screen,  # noqa: E402
-                       take_own_home)
+                       take_own_home, run_case_from_command_line)
 from recording_reader import read_recording  # noqa: E402
 
 # What the speaker plays for a kill: the three tones and the click, by their divisors of the
@@ -1080,28 +1079,5 @@ CASES = {
 }
 
 
-def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument('case', choices=sorted(CASES))
-    parser.add_argument('--page', required=True)
-    parser.add_argument('--build', required=True)
-    args = parser.parse_args()
-    for needed in ('index.html', 'zaphive.js', 'zaphive.wasm'):
-        if not os.path.exists(os.path.join(args.page, needed)):
-            print('the page is not built: %s is missing' % os.path.join(args.page, needed))
-            return 1
-    case = Case(args.page, args.build)
-    started = time.monotonic()
-    try:
-        CASES[args.case](case)
-    except AssertionError as failure:
-        print('FAILED %s: %s' % (args.case, failure))
-        return 1
-    finally:
-        case.close()
-    print('passed %s in %.1f s' % (args.case, time.monotonic() - started))
-    return 0
-
-
 if __name__ == '__main__':
-    sys.exit(main())
+    sys.exit(run_case_from_command_line(CASES, Case))
