@@ -296,6 +296,10 @@ def sweep_pointer(game, end):
         time.sleep(max(0, next_at - time.monotonic()))
 
 
+# After a game the browser compiles and collects on other threads for several seconds.
+AGAIN_SETTLE = 8
+
+
 def play_again_share(browser, game, window):
     """The share on the still "Want to try again" screen, reached by a shot at the man."""
     game.click_pixel(*THE_MAN)
@@ -313,7 +317,7 @@ def play_again_share(browser, game, window):
     except devtools.Timeout:
         raise devtools.Timeout('no play-again question; the screen shows:\n' +
                                '\n'.join(game.rows()))
-    time.sleep(1)  # the screen's last drawing shown
+    time.sleep(AGAIN_SETTLE)
     return shares(browser, game.tab, window)
 
 
