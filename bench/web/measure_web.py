@@ -15,10 +15,18 @@ a fresh headless Chromium each time:
                play: it stays still); a window in which the man died is thrown away and taken
                again in a new game
   pointer      pointer move to the frame whose canvas shows the crosshair there, in play
+  play again   the share on the still "Want to try again" screen after a shot at the man, beside
+               the page that only wakes at every clock step
+  moving       the same with the pointer sweeping the picture 60 times a second, in play
+  frames       a page that puts a whole 320x200 frame on a canvas enlarged as the game's is at
+               every step of the clock (bench/web/frames.html): play's floor
+
+Beside every figure the machine's load (the 1-minute load average as each window began).
 
     bench/web/measure_web.py [--page build/web/page] [--build build] [--runs 5] [--window 5]
 
-Prints one table: game and floor min/median/max, and the ratio of the medians.
+Prints one table: game and floor min/median/max, and the ratio of the medians; then the still
+screens against the waking page and play against the frames page.
 """
 
 import argparse
@@ -35,7 +43,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 ASSETS = os.path.join(HERE, '..', '..', 'assets')
 sys.path.insert(0, os.path.join(HERE, '..', '..', 'tests', 'web'))
 import devtools  # noqa: E402
-from game_page import GamePage, Helpers, PALETTE, Screen  # noqa: E402
+from game_page import THE_MAN, GamePage, Helpers, PALETTE, Screen  # noqa: E402
 
 # Injected into every document: notes the first frame after which the canvas is ready (the
 # expected picture), and times pointer moves to the frame whose canvas shows them. Canvases are
@@ -129,14 +137,21 @@ def task_seconds(tab):
     return next(m['value'] for m in metrics if m['name'] == 'TaskDuration')
 
 
-def shares(browser, tab, seconds):
+LOADS = []  # the 1-minute load average as each measuring window began
+
+
+def shares(browser, tab, seconds, during=None):
     """Percent of a core over `seconds`: the busiest renderer, the page's main thread, and all
-    of the browser's processes."""
+    of the browser's processes. during(end): what is done meanwhile, until the monotonic end."""
     processes = chromium_processes(browser)
+    LOADS.append(os.getloadavg()[0])
     before = {pid: cpu_ns(pid) for pid in processes}
     task_before = task_seconds(tab)
     start = time.monotonic()
-    time.sleep(seconds)  # the measuring window itself
+    if during is None:
+        time.sleep(seconds)  # the measuring window itself
+    else:
+        during(start + seconds)
     elapsed = time.monotonic() - start
     used = {pid: cpu_ns(pid) - before[pid] for pid in processes}
     renderer = max((used[p] for p in processes if processes[p] == 'renderer'), default=0)
@@ -252,7 +267,58 @@ def measure_game(url, helpers, expected, window, moves):
                 break
             play = None
         latency = pointer_moves(game, moves) if play and in_play(game) else []
-        return ready, still, play, latency
+        moving = None
+        if play and in_play(game):
+            moving = shares(browser, game.tab, window, lambda end: sweep_pointer(game, end))
+            if not in_play(game):
+                moving = None
+        again = play_again_share(browser, game, window) if play else None
+        return ready, still, play, latency, again, moving
+
+
+# Pointer events a second while the pointer sweeps the picture in play.
+SWEEP_RATE = 60
+
+
+def sweep_pointer(game, end):
+    """Moves the pointer back and forth across the picture's upper half, SWEEP_RATE times a
+    second, until the monotonic end."""
+    left, top = game.client_point(20, 30)
+    right, _ = game.client_point(300, 30)
+    i = 0
+    next_at = time.monotonic()
+    while next_at < end:
+        phase = i % 120
+        x = left + (right - left) * (phase if phase < 60 else 120 - phase) // 60
+        game.tab.move(x, top + (i % 7))
+        i += 1
+        next_at += 1 / SWEEP_RATE
+        time.sleep(max(0, next_at - time.monotonic()))
+
+
+# After a game the browser compiles and collects on other threads for several seconds.
+AGAIN_SETTLE = 8
+
+
+def play_again_share(browser, game, window):
+    """The share on the still "Want to try again" screen, reached by a shot at the man."""
+    game.click_pixel(*THE_MAN)
+
+    def asked():
+        rows = game.rows()
+        if any('Want to try again' in r for r in rows):
+            return True
+        if any('Enter your name' in r for r in rows):
+            game.tab.type_text('bench')
+            game.tab.enter()
+        return False
+    try:
+        devtools.wait_until(asked, 'the play-again question', interval=0.2)
+    except devtools.Timeout:
+        raise devtools.Timeout('no play-again question; the screen shows:\n' +
+                               '\n'.join(game.rows()))
+    time.sleep(AGAIN_SETTLE)
+    return shares(browser, game.tab, window)
 
 
 def measure_floor(url, helpers, window, moves):
@@ -262,10 +328,11 @@ def measure_floor(url, helpers, window, moves):
         still = shares(browser, game.tab, window)
         play = shares(browser, game.tab, window)
         latency = pointer_moves(game, moves)
-        return ready, still, play, latency
+        moving = shares(browser, game.tab, window, lambda end: sweep_pointer(game, end))
+        return ready, still, play, latency, None, moving
 
 
-def measure_wakes(url, helpers, window):
+def measure_still_page(url, helpers, window):
     with devtools.Browser() as browser:
         game, _ = open_page(browser, helpers, url, None)
         time.sleep(SETTLE)
@@ -299,15 +366,19 @@ def main():
         shutil.copy(os.path.join(args.page, name), folder)
     shutil.copy(os.path.join(HERE, 'floor.html'), folder)
     shutil.copy(os.path.join(HERE, 'wakes.html'), folder)
+    shutil.copy(os.path.join(HERE, 'frames.html'), folder)
     expected = title_rgba(helpers)
-    results = {'game': [], 'floor': [], 'wakes': []}
+    results = {'game': [], 'floor': [], 'wakes': [], 'frames': []}
     with devtools.serve(folder) as base:
         for run in range(args.runs):
             results['game'].append(
                 measure_game(base, helpers, expected, args.window, args.moves))
             results['floor'].append(
                 measure_floor(base + 'floor.html', helpers, args.window, args.moves))
-            results['wakes'].append(measure_wakes(base + 'wakes.html', helpers, args.window))
+            results['wakes'].append(
+                measure_still_page(base + 'wakes.html', helpers, args.window))
+            results['frames'].append(
+                measure_still_page(base + 'frames.html', helpers, args.window))
             print('run %d done' % (run + 1), file=sys.stderr)
     shutil.rmtree(folder, ignore_errors=True)
 
@@ -334,8 +405,13 @@ def main():
     for i, what in enumerate(('renderer', 'renderer main thread', 'all processes')):
         row('play, no input: ' + what, lambda r, i=i: r[2][i] if r[2] else None)
     for i, what in enumerate(('renderer', 'renderer main thread', 'all processes')):
+        row('play, pointer %d/s: ' % SWEEP_RATE + what, lambda r, i=i: r[5][i] if r[5] else None)
+    for i, what in enumerate(('renderer', 'renderer main thread', 'all processes')):
         print('%-36s %-34s' % ('only waking at clock steps: ' + what,
                                spread([r[i] for r in results['wakes']])))
+    for i, what in enumerate(('renderer', 'renderer main thread', 'all processes')):
+        print('%-36s %-34s' % ('frames at clock steps: ' + what,
+                               spread([r[i] for r in results['frames']])))
     game_moves = [v for r in results['game'] for v in r[3]]
     floor_moves = [v for r in results['floor'] for v in r[3]]
     print('%-36s %-34s %-34s %s' % ('pointer move to frame (%d, %d moves)' % (
@@ -344,6 +420,16 @@ def main():
     if game_moves and floor_moves:
         print('%-36s %.1f ms' % ('  medians apart', statistics.median(game_moves) -
                                  statistics.median(floor_moves)))
+
+    print('%-36s %-34s %-34s %s' % ('against their floors', 'game', 'floor', 'ratio'))
+    for i, what in enumerate(('renderer', 'renderer main thread', 'all processes')):
+        for label, slot, floor_name in (('still title', 1, 'wakes'), ('still play again', 4, 'wakes'),
+                                        ('play, no input', 2, 'frames')):
+            g = [r[slot][i] for r in results['game'] if r[slot]]
+            f = [r[i] for r in results[floor_name]]
+            print('%-36s %-34s %-34s %s' % ('%s / %s: %s' % (label, floor_name, what), spread(g),
+                                            spread(f), ratio(g, f)))
+    print('%-36s %s' % ('load average (1 min) per window', spread(LOADS, '')))
 
 
 if __name__ == '__main__':

@@ -39,60 +39,59 @@ bool Graphics(const Screen& screen) {
 bool CanvasView::RowDiffers(const Screen& screen, int y) const {
   const size_t row = static_cast<size_t>(width_);
   return screen.RowWrittenSince(y, seen_generation_) &&
-         BytesDiffer(screen.pixels + y * row, &shown_[y * row], row);
+         BytesDiffer(screen.pixels + y * row, &taken_[y * row], row);
 }
 
-bool CanvasView::Differs(const Screen& screen) const {
-  if (!shown_once_ || screen.mode != mode_) return true;
-  if (!Graphics(screen)) return false;
-  if (screen.width != width_ || screen.height != height_) return true;
-  // Only the rows written since the canvas last took the screen can differ from it.
-  if (!screen.WrittenSince(seen_generation_)) return false;
-  for (int y = 0; y < height_; ++y) {
-    if (RowDiffers(screen, y)) return true;
+void CanvasView::Reshape(const Screen& screen) {
+  const bool graphics = Graphics(screen);
+  const int w = graphics ? screen.width : kBlankWidth, h = graphics ? screen.height : kBlankHeight;
+  uint32_t palette[16];
+  for (int i = 0; i < 16; ++i) palette[i] = CanvasPixel(kPaletteRgb[i]);
+  scaler_.Configure(w, h, w, h, PixelRect{0, 0, w, h}, palette, CanvasPixel(0));
+  rgba_.assign(static_cast<size_t>(w) * h, CanvasPixel(0));
+  taken_.assign(static_cast<size_t>(w) * h, 0);
+  mode_ = screen.mode;
+  width_ = w, height_ = h;
+  taken_once_ = true;
+  if (graphics) {
+    scaler_.DrawRows(screen.pixels, 0, h, rgba_.data(), w * 4);
+    std::memcpy(taken_.data(), screen.pixels, taken_.size());
   }
-  return false;
+  dirty_first_ = 0, dirty_last_ = h;
 }
 
-void CanvasView::Offer(const Screen& screen) {
-  if (requested_ || !Differs(screen)) return;
-  requested_ = true;
-  zap_request_frame();
+bool CanvasView::Offer(const Screen& screen) {
+  const bool graphics = Graphics(screen);
+  bool changed = false;
+  if (!taken_once_ || screen.mode != mode_ ||
+      (graphics && (screen.width != width_ || screen.height != height_))) {
+    Reshape(screen);
+    changed = true;
+  } else if (graphics && screen.WrittenSince(seen_generation_)) {
+    // Only the rows written since the last offer can differ from it: the band between the first
+    // and the last that do is drawn.
+    int first = 0, last = height_;
+    while (first < last && !RowDiffers(screen, first)) ++first;
+    while (last > first && !RowDiffers(screen, last - 1)) --last;
+    if (first < last) {
+      const size_t row = static_cast<size_t>(width_);
+      scaler_.DrawRows(screen.pixels, first, last, rgba_.data(), width_ * 4);
+      std::memcpy(&taken_[first * row], screen.pixels + first * row, (last - first) * row);
+      const bool none = dirty_first_ >= dirty_last_;
+      dirty_first_ = none ? first : std::min(dirty_first_, first);
+      dirty_last_ = none ? last : std::max(dirty_last_, last);
+      changed = true;
+    }
+  }
+  seen_generation_ = screen.generation;
+  if (changed) zap_request_frame();
+  return changed;
 }
 
 void CanvasView::Present(const Screen& screen) {
-  requested_ = false;
-  if (!Differs(screen)) {
-    seen_generation_ = screen.generation;  // what was written since shows no change
-    return;
-  }
-  const bool graphics = Graphics(screen);
-  const int w = graphics ? screen.width : kBlankWidth, h = graphics ? screen.height : kBlankHeight;
-  const bool whole = !shown_once_ || w != width_ || h != height_ || screen.mode != mode_;
-  if (whole) {
-    uint32_t palette[16];
-    for (int i = 0; i < 16; ++i) palette[i] = CanvasPixel(kPaletteRgb[i]);
-    scaler_.Configure(w, h, w, h, PixelRect{0, 0, w, h}, palette, CanvasPixel(0));
-    rgba_.assign(static_cast<size_t>(w) * h, CanvasPixel(0));
-    shown_.assign(static_cast<size_t>(w) * h, 0);
-    mode_ = screen.mode;
-    width_ = w, height_ = h;
-    shown_once_ = true;
-  }
-  if (!graphics) {
-    zap_canvas_show(reinterpret_cast<const uint8_t*>(rgba_.data()), w, h, 0, h);
-    return;
-  }
-  // The changed rows, from the first to the last: one put of the band between them.
-  const size_t row = static_cast<size_t>(w);
-  int first = 0, last = h;
-  if (!whole) {
-    while (first < h && !RowDiffers(screen, first)) ++first;
-    while (last > first && !RowDiffers(screen, last - 1)) --last;
-  }
-  seen_generation_ = screen.generation;
-  if (first >= last) return;
-  scaler_.DrawRows(screen.pixels, first, last, rgba_.data(), w * 4);
-  std::memcpy(&shown_[first * row], screen.pixels + first * row, (last - first) * row);
-  zap_canvas_show(reinterpret_cast<const uint8_t*>(rgba_.data()), w, h, first, last);
+  Offer(screen);
+  if (dirty_first_ >= dirty_last_) return;
+  zap_canvas_show(reinterpret_cast<const uint8_t*>(rgba_.data()), width_, height_, dirty_first_,
+                  dirty_last_);
+  dirty_first_ = dirty_last_ = 0;
 }

@@ -45,17 +45,16 @@ double WebHost::MillisToNextChange() const {
 }
 
 void WebHost::Poll() {
+  // What the game drew since the last poll goes to the canvas, which shows it once the game
+  // sleeps; a poll that finds nothing more drawn after a change may rest.
+  const bool shown_changed = page_.view.Offer(CurrentScreen());
   commands_ = Tones().TakeCommands();
   page_.speaker.SendCommands(commands_);
   page_.input.ShowAsked(LastInputAsked());
   // The time paused is taken out of the clock, so the game goes on in the step it stopped in
   // and the recording holds nothing of the pause.
   if (page_.pause.Paused()) paused_nanos_ += static_cast<int64_t>(SitOutPause(page_) * 1e6);
-  if (step_.MayRest()) {
-    // The browser shows frames only while the game sleeps: the screen is offered then.
-    page_.view.Offer(CurrentScreen());
-    zap_sleep(MillisToNextChange());
-  }
+  if (step_.MayRest(shown_changed)) zap_sleep(MillisToNextChange());
   step_.TakeIn();
 }
 
