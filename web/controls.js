@@ -24,10 +24,16 @@ Module['zapFocusTextField'] = function() {
   field.focus();
 };
 
+// The page shows a pause at once; it reports one (window.zaphive.paused) only once the game stands
+// in it, since the game finishes the step it is in first.
 Module['zapShowPaused'] = function(paused) {
-  window.zaphive.paused = paused;
+  if (!paused) window.zaphive.paused = false;
   document.documentElement.dataset.paused = paused ? 'yes' : 'no';
   document.getElementById('pause').setAttribute('aria-pressed', paused ? 'true' : 'false');
+};
+
+Module['zapShowStanding'] = function() {
+  window.zaphive.paused = true;
 };
 
 function zapTypeText(text) {

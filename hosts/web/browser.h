@@ -32,6 +32,8 @@ void zap_toggle_fullscreen(void);
 double zap_device_pixel_ratio(void);
 // The game paused (1) or going on (0): the page says so and its pause button follows.
 void zap_page_paused(int paused);
+// The game stands in its pause, its last picture on the canvas.
+void zap_page_standing();
 // What is drawn over the picture: dimmed or not, and `shadows` black then `lights` white
 // rectangles (x, y, w, h each, in device pixels of a picture w x h).
 void zap_overlay_show(int dim, const int* rects, int shadows, int lights, int width, int height);

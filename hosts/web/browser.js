@@ -187,6 +187,10 @@ mergeInto(LibraryManager.library, {
     Module['zapShowPaused'](paused !== 0);
   },
 
+  zap_page_standing: function() {
+    Module['zapShowStanding']();
+  },
+
   // The overlay canvas lies over the picture; it takes the picture's size in device pixels.
   zap_overlay_show: function(dim, rects, shadows, lights, width, height) {
     var canvas = document.getElementById('overlay');

@@ -20,7 +20,9 @@ constexpr double kPausedSleepMs = 1e6;
 double SitOutPause(PageParts& page) {
   const double start = emscripten_get_now();
   page.speaker.Pause(true);
-  page.view.Offer(CurrentScreen());
+  // The picture goes on the canvas now: a hidden tab may draw no animation frame.
+  page.view.Present(CurrentScreen());
+  zap_page_standing();
   while (page.pause.Paused()) zap_sleep(kPausedSleepMs);
   page.speaker.Pause(false);
   return emscripten_get_now() - start;
