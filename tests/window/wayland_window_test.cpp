@@ -105,6 +105,10 @@ TEST(WaylandWindow, TitleCrosshairKillAndCloseUnderWeston) {
   WestonSession w(1280, 1024);
   std::string why;
   ASSERT_TRUE(w.Ok(&why)) << why;
+  // The pointer waits on weston's background, off where the window maps: a window mapped under
+  // a resting pointer may never be told it is there, and then hears of no move or press over it.
+  // Moved in later, as a player's is, it enters the window first.
+  w.Run("xdotool mousemove --window " + w.OutputWindow() + " 5 5");
   TempDir dir;
   ASSERT_EQ(CopyPictures(dir), 9);
   Program zaphive(&w.X(), {kZaphive}, dir.Path(), w.ClientEnv());
