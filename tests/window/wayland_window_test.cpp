@@ -145,6 +145,9 @@ TEST(WaylandWindow, TitleCrosshairKillAndCloseUnderWeston) {
   int games = 1;
   for (const auto& [px, py] : {std::pair{90, 45}, std::pair{210, 110}}) {
     for (;;) {
+      // By way of a point beside it: a new game, asked again, finds the pointer already there,
+      // and a move to where it is moves nothing.
+      w.Run(PointerTo(w, *view, px + 4, py));
       w.Run(PointerTo(w, *view, px, py));
       const IndexedImage seen = AwaitScreen(w, *view, [&](const IndexedImage& s) {
         return CrosshairAt(s, aim, px, py) || GameOver(s);
