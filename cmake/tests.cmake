@@ -95,7 +95,7 @@ add_dependencies(program_tests zaphive)
 add_dependencies(verify_tests zaphive zaphive_verify pictures)
 add_dependencies(self_tests layer_check)
 # The install and package tests install the whole program: its tools, icons and manuals too.
-add_dependencies(desktop_tests zaphive pictures tntpic icons manuals)
+add_dependencies(desktop_tests zaphive zaphive_verify pictures tntpic icons manuals)
 if(ZAPHIVE_HARDEN)
   target_compile_definitions(desktop_tests PRIVATE ZAP_HARDENED)
 endif()
@@ -111,7 +111,8 @@ add_library(virtual_pad MODULE tests/window/pad/virtual_pad.cpp)
 target_link_libraries(virtual_pad PRIVATE PkgConfig::SDL2 ${CMAKE_DL_LIBS} Threads::Threads)
 target_compile_options(virtual_pad PRIVATE -fno-sanitize=all)
 target_link_options(virtual_pad PRIVATE -fno-sanitize=all)
-add_dependencies(window_tests zaphive pictures tntpic icons manuals sdl_pattern x_probe virtual_pad)
+add_dependencies(window_tests zaphive zaphive_verify pictures tntpic icons manuals sdl_pattern x_probe
+  virtual_pad)
 
 # The layer table holds for the whole tree, and no module of pc/ includes one that includes it
 # back.

@@ -30,7 +30,10 @@ class InstalledTree {
   InstalledTree() {
     prefix_ = dir_.Path() + "/prefix";
     status_ =
-        Shell("cmake --install " + Quoted(ZAP_BINARY_DIR) + " --prefix " + Quoted(prefix_), &log_);
+        // The game's own component: the hall of fame's server is a package of its own.
+        Shell("cmake --install " + Quoted(ZAP_BINARY_DIR) + " --component Unspecified --prefix " +
+                  Quoted(prefix_),
+              &log_);
   }
   bool Ok() const { return status_ == 0; }
   const std::string& Log() const { return log_; }
